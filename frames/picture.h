@@ -1,0 +1,26 @@
+// A decoded frame picture as the display surface draws it.
+//
+// Invariants:
+//  1. `pixels` points at `height` rows of `pitch` bytes each; every row holds
+//     `width` pixels of four bytes in the memory order B, G, R, X (the fourth
+//     byte is padding, written as 0xFF).
+//  2. A Picture is a view: it never owns its pixels. The holder that decoded
+//     them keeps them alive until the process ends.
+#pragma once
+
+#include <cstdint>
+
+namespace frames {
+
+inline constexpr int FrameWidth = 640;
+inline constexpr int FrameHeight = 480;
+inline constexpr int BytesPerPixel = 4;
+
+struct Picture {
+  const std::uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // bytes from one row to the next
+};
+
+}  // namespace frames
