@@ -1,0 +1,157 @@
+#include "input/pointer_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+
+namespace input {
+namespace {
+
+using engine::AnimationState;
+
+constexpr float kWidth = 14.882754f;   // inner width in user units
+constexpr float kHeight = 29.84375f;   // inner height in user units
+constexpr float kRowStep = 29.84375f / 764.0f;
+
+struct PaceCase {
+  const char* where;
+  float x;
+  float y;
+  float delay;
+};
+
+// The pace is X * 30 * Y, formed in double and stored in single precision.
+const std::array<PaceCase, 7> kPaces{{
+    {"inner top-left corner", 0.0f, 0.0f, 0.0f},
+    {"inner top edge", 9.0f, 0.0f, 0.0f},
+    {"inner left edge", 0.0f, 12.0f, 0.0f},
+    {"right edge, one unit down", kWidth, 1.0f, static_cast<float>(double{kWidth} * 30.0)},
+    {"lowest visible row", kWidth * 638 / 639, kRowStep * 481,
+     static_cast<float>(double{kWidth * 638 / 639} * 30.0 * double{kRowStep * 481})},
+    {"inner bottom-right corner", kWidth, kHeight,
+     static_cast<float>(double{kWidth} * 30.0 * double{kHeight})},
+    {"over the left edge", -0.05f, 3.0f, static_cast<float>(-0.05 * 30.0 * 3.0)},
+}};
+
+TEST(HandlePointerMove, PaceFromPosition) {
+  for (const PaceCase& p : kPaces) {
+    AnimationState s;
+    s.Delay = 1000000.0f;
+    s.Command = engine::Run;
+    AnimationState expected = s;
+    expected.Delay = p.delay;
+    EXPECT_EQ(HandlePointerMove(s, p.x, p.y), MoveOutcome::Done) << p.where;
+    EXPECT_EQ(s, expected) << p.where;
+  }
+  AnimationState s;
+  HandlePointerMove(s, kWidth, 1.0f);
+  EXPECT_NEAR(s.Delay, 446.48, 0.01);
+}
+
+TEST(HandlePointerMove, UnrepresentablePaceLeavesDelayAlone) {
+  constexpr float kBig = std::numeric_limits<float>::max();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const std::array<std::array<float, 2>, 5> moves{{
+      {kBig, kBig},  // overflows single precision
+      {kBig, 2.0f},
+      {kInf, 0.0f},  // invalid operation
+      {kInf, 1.0f},
+      {kNaN, 1.0f},
+  }};
+  for (const auto& [x, y] : moves) {
+    AnimationState s;
+    s.Delay = 77.0f;
+    EXPECT_EQ(HandlePointerMove(s, x, y), MoveOutcome::PaceNotRepresentable) << x << ", " << y;
+    EXPECT_EQ(s.Delay, 77.0f);
+  }
+  // Underflow and inexact results are no faults.
+  AnimationState s;
+  EXPECT_EQ(HandlePointerMove(s, 1e-30f, 1e-30f), MoveOutcome::Done);
+  EXPECT_EQ(s.Delay, 0.0f);
+}
+
+struct StepCase {
+  float last_y;
+  float y;
+  std::int16_t command;
+};
+
+TEST(HandlePointerMove, SteppingByVerticalDirection) {
+  const std::array<StepCase, 4> steps{{
+      {2.0f, 3.0f, engine::StepForward},   // down the surface
+      {2.0f, 2.0f, engine::StepForward},   // sideways counts as forward
+      {3.0f, 2.0f, engine::StepBackward},  // up the surface
+      {0.0f, 5.0f, engine::StepForward},   // first move ever compares with 0
+  }};
+  for (const StepCase& c : steps) {
+    AnimationState s;
+    s.Command = engine::Run;
+    s.RunningForward = 1;
+    s.PointerStepping = 1;
+    s.LastPointerY = c.last_y;
+    s.Delay = 123.0f;
+    HandlePointerMove(s, 4.0f, c.y);
+    EXPECT_EQ(s.Command, c.command) << c.last_y << " -> " << c.y;
+    EXPECT_EQ(s.Delay, 10000.0f);
+    EXPECT_EQ(s.LastPointerY, c.y);
+    EXPECT_EQ(s.RunningForward, 1) << "the run flags wait for the tick";
+  }
+}
+
+TEST(HandlePointerMove, PaceMovesLeaveLastPointerYAlone) {
+  AnimationState s;
+  s.LastPointerY = 6.0f;
+  HandlePointerMove(s, 1.0f, 2.0f);
+  EXPECT_EQ(s.LastPointerY, 6.0f);
+}
+
+TEST(HandlePointerClick, SavesOnAndRestoresOffAsOneSnapshot) {
+  AnimationState s;
+  engine::ApplyStartValues(s);
+  s.Command = engine::Run;
+  s.RunningBackward = 1;
+  s.Position = 9;
+  s.LastPointerY = 4.0f;
+
+  HandlePointerClick(s);
+  EXPECT_EQ(s.PointerStepping, 1);
+  EXPECT_EQ(s.SavedCommand, engine::Run);
+  EXPECT_EQ(s.SavedBackward, 1);
+  EXPECT_EQ(s.SavedForward, 0);
+  EXPECT_EQ(s.RunningBackward, 1) << "switching on changes nothing else";
+
+  // While stepping, a move and a key change the run state and the pace.
+  HandlePointerMove(s, 1.0f, 8.0f);
+  s.Command = engine::StartForward;
+  s.RunningBackward = 0;
+  s.Mode = 1;
+  s.ModeStep = -1;
+
+  HandlePointerClick(s);
+  EXPECT_EQ(s.PointerStepping, 0);
+  EXPECT_EQ(s.Command, engine::Run);
+  EXPECT_EQ(s.RunningBackward, 1);
+  EXPECT_EQ(s.RunningForward, 0);
+  EXPECT_EQ(s.Delay, 10000.0f) << "the pace is not restored";
+  EXPECT_EQ(s.Mode, 1) << "the mode is not part of the snapshot";
+  EXPECT_EQ(s.LastPointerY, 8.0f);
+  EXPECT_EQ(s.Position, 9);
+}
+
+TEST(HandlePointerClick, TwoClicksLeaveTheRunStateAsItWas) {
+  AnimationState s;
+  s.Command = engine::StepBackward;
+  AnimationState before = s;
+  HandlePointerClick(s);
+  HandlePointerMove(s, 2.0f, 3.0f);
+  HandlePointerClick(s);
+  EXPECT_EQ(s.Command, before.Command);
+  EXPECT_EQ(s.PointerStepping, 0);
+  EXPECT_EQ(s.LastPointerY, 3.0f);
+  EXPECT_EQ(s.Delay, 10000.0f);
+}
+
+}  // namespace
+}  // namespace input
