@@ -27,7 +27,8 @@ const frames::Picture& ScriptedPlatform::HolderPicture(int k) {
 void ScriptedPlatform::AssignPicture(const frames::Picture& picture) {
   for (std::size_t i = 0; i < pictures_.size(); ++i) {
     if (&pictures_[i] == &picture) {
-      calls_.push_back(static_cast<int>(i) + 1);
+      last_shown_ = static_cast<int>(i) + 1;
+      calls_.push_back(last_shown_);
       return;
     }
   }
@@ -37,6 +38,7 @@ void ScriptedPlatform::AssignPicture(const frames::Picture& picture) {
 void ScriptedPlatform::PumpEvents(SurfaceEvents& handlers) {
   ++pumps_;
   calls_.push_back(PumpMark);
+  if (before_) before_(pumps_);
   if (const auto it = script_.find(pumps_); it != script_.end()) {
     for (const ScriptedEvent& e : it->second) {
       switch (e.kind) {

@@ -52,12 +52,15 @@ class ScriptedPlatform final : public Platform {
   explicit ScriptedPlatform(int last_pump) : last_pump_(last_pump) { MakeFixtures(); }
 
   void At(int pump, std::vector<ScriptedEvent> events) { script_[pump] = std::move(events); }
+  // Runs at the start of each pump, before its events, with the pump's number.
+  void BeforeEachPump(std::function<void(int)> observer) { before_ = std::move(observer); }
   // Runs after the events of each pump, with the pump's number.
   void AfterEachPump(std::function<void(int)> observer) { observer_ = std::move(observer); }
 
   const std::vector<int>& Calls() const { return calls_; }
   // Holder numbers put on the surface, in order.
   std::vector<int> Shown() const;
+  int LastShown() const { return last_shown_; }
   int Pumps() const { return pumps_; }
   bool Cleared() const { return cleared_; }
 
@@ -74,7 +77,9 @@ class ScriptedPlatform final : public Platform {
   int last_pump_;
   int pumps_ = 0;
   bool cleared_ = false;
+  int last_shown_ = 0;
   std::map<int, std::vector<ScriptedEvent>> script_;
+  std::function<void(int)> before_;
   std::function<void(int)> observer_;
   std::vector<int> calls_;
   std::array<std::uint32_t, 36> pixels_{};

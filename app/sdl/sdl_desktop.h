@@ -1,0 +1,68 @@
+// The desktop on SDL2: one fixed-size window whose client area is the display
+// surface Picture1, drawn into the window surface (shared memory under X11).
+//
+// Presentation: AssignPicture only records the picture. The next PumpEvents
+// first presents it (after waiting for the display refresh, see
+// PresentPacer), then drains the window system's queue and hands each event
+// to the viewer's handlers, repainting on expose. The edge and face are drawn
+// once when the window is made and again only when its surface is replaced.
+//
+// Input mapping:
+//  - typed text: each UTF-16 code unit of the committed text is one key press;
+//    the keypad types the same characters as the main keyboard, auto-repeat
+//    repeats them. Esc is taken from its key and reported as 27.
+//  - pointer moves over the client area, and outside it while a button is held
+//    (the pointer is captured then), in surface units (surface_scale.h), with
+//    the button and modifier state as they stand at that event.
+//  - left-button clicks and double clicks as ClickTracker describes: the first
+//    press of a double click also yields a click, on its release.
+//  - the window manager closing the window, or a request to quit, ends the
+//    process as EndProcess does.
+//
+// Invariants:
+//  1. SDL is used from this class's implementation file only.
+//  2. Handlers run only inside PumpEvents, one event at a time, in arrival
+//     order; a picture assigned before a PumpEvents is on the screen when it
+//     returns (or the process has ended).
+//  3. Pictures are never copied except into the window surface itself.
+//  4. CaptureClient and Inject are for tests; the viewer never calls them.
+#pragma once
+
+#include <memory>
+
+#include "app/sdl/desktop.h"
+#include "app/sdl/desktop_probe.h"
+#include "app/sdl/holder_source.h"
+
+namespace app::sdl {
+
+class SdlDesktop final : public Desktop {
+ public:
+  // Opens the display and creates the window hidden, with the holders that
+  // `make_holders` supplies. Without a display it ends the process (see
+  // OpenDesktop); a failure after that is fatal.
+  static std::unique_ptr<SdlDesktop> Open(const DesktopOptions& options,
+                                          const HolderFactory& make_holders);
+
+  SdlDesktop(const SdlDesktop&) = delete;
+  SdlDesktop& operator=(const SdlDesktop&) = delete;
+  ~SdlDesktop() override;
+
+  void ShowWindow() override;
+  const frames::Picture& HolderPicture(int k) override;
+  void AssignPicture(const frames::Picture& picture) override;
+  void PumpEvents(SurfaceEvents& handlers) override;
+  void ClearWindow() override;
+  [[noreturn]] void EndProcess() override;
+  [[noreturn]] void Fatal(std::string_view what) override;
+
+  ClientCapture CaptureClient() const;
+  void Inject(const SyntheticEvent& event);
+
+ private:
+  struct Impl;
+  explicit SdlDesktop(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace app::sdl
