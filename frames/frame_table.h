@@ -21,7 +21,9 @@ inline constexpr int FrameCount = 36;
 
 class FrameTable {
  public:
-  void Set(int index, const Picture& picture) { entries_[static_cast<std::size_t>(index)] = &picture; }
+  void Set(int index, const Picture& picture) {
+    entries_[static_cast<std::size_t>(index)] = &picture;
+  }
   // The caller has checked 0 <= index < FrameCount.
   const Picture& At(int index) const { return *entries_[static_cast<std::size_t>(index)]; }
   bool Filled(int index) const { return entries_[static_cast<std::size_t>(index)] != nullptr; }

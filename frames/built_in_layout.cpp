@@ -1,0 +1,16 @@
+#include <cstdint>
+#include <span>
+
+#include "frames/holder_set.h"
+
+// Bounds of the layout bytes placed by built_in_layout.S.
+extern "C" const std::uint8_t frames_built_in_layout[];
+extern "C" const std::uint8_t frames_built_in_layout_end[];
+
+namespace frames {
+
+std::span<const std::uint8_t> BuiltInLayout() {
+  return {frames_built_in_layout, frames_built_in_layout_end};
+}
+
+}  // namespace frames

@@ -1,0 +1,126 @@
+#include "tools/ray_caster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "tools/shading.h"
+
+namespace render {
+namespace {
+
+constexpr double kFar = std::numeric_limits<double>::infinity();
+
+struct Nearest {
+  Hit hit;
+  bool found = false;
+};
+
+Vec3 Inverse(Vec3 d) {
+  const auto inv = [](double v) {
+    return std::abs(v) < 1e-300 ? std::copysign(1e300, v) : 1.0 / v;
+  };
+  return {inv(d.x), inv(d.y), inv(d.z)};
+}
+
+Nearest Trace(const Scene& scene, const Ray& ray) {
+  Nearest best;
+  double limit = kFar;
+  const Vec3 inv = Inverse(ray.direction);
+  for (const Solid& solid : scene.solids) {
+    if (!solid.bounds.Crossed(ray, inv, 0.0, limit)) continue;
+    if (const std::optional<Hit> hit = Intersect(solid, ray, 0.0, limit)) {
+      best = {*hit, true};
+      limit = hit->t;
+    }
+  }
+  return best;
+}
+
+bool Blocked(const Scene& scene, const Ray& ray) {
+  const Vec3 inv = Inverse(ray.direction);
+  for (const Solid& solid : scene.solids) {
+    if (!solid.bounds.Crossed(ray, inv, 1e-6, kFar)) continue;
+    if (Intersect(solid, ray, 1e-6, kFar)) return true;
+  }
+  return false;
+}
+
+// The camera's image plane at unit distance: centre plus right and down
+// directions scaled so a pixel step is one unit of pixel space.
+struct View {
+  Vec3 eye;
+  Vec3 corner;  // direction through the image's top-left corner
+  Vec3 right;   // per pixel
+  Vec3 down;    // per pixel
+};
+
+View MakeView(const Camera& c, int width, int height) {
+  const Vec3 forward = Normalized(c.target - c.eye);
+  const Vec3 right = Normalized(Cross(forward, c.up));
+  const Vec3 up = Cross(right, forward);
+  const double half_h = std::tan(0.5 * c.vertical_fov);
+  const double pixel = 2.0 * half_h / height;
+  const Vec3 corner = forward + up * half_h - right * (pixel * 0.5 * width);
+  return {c.eye, corner, right * pixel, up * -pixel};
+}
+
+Vec3 Sample(const Scene& scene, const View& view, double px, double py) {
+  const Ray ray{view.eye, Normalized(view.corner + view.right * px + view.down * py)};
+  const Nearest nearest = Trace(scene, ray);
+  if (!nearest.found) return {};
+  const Vec3 point = ray.origin + ray.direction * nearest.hit.t;
+  const Vec3 l = LightDirection();
+  const bool lit =
+      Dot(nearest.hit.normal, l) > 0.0 && !Blocked(scene, {point + nearest.hit.normal * 1e-5, l});
+  return Shade(scene, nearest.hit, point, -ray.direction, lit);
+}
+
+std::uint8_t Encode(double linear) {
+  const double v = std::pow(std::clamp(linear, 0.0, 1.0), 1.0 / 2.2);
+  return static_cast<std::uint8_t>(std::lround(v * 255.0));
+}
+
+void RenderRows(const Scene& scene, const View& view, const RenderSettings& s, int first,
+                int stride, RgbImage& image) {
+  const int n = s.samples_per_axis;
+  const double weight = 1.0 / (n * n);
+  for (int y = first; y < s.height; y += stride) {
+    for (int x = 0; x < s.width; ++x) {
+      Vec3 sum;
+      for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+          sum = sum + Sample(scene, view, x + (i + 0.5) / n, y + (j + 0.5) / n);
+        }
+      }
+      std::uint8_t* out = image.At(x, y);
+      out[0] = Encode(sum.x * weight);
+      out[1] = Encode(sum.y * weight);
+      out[2] = Encode(sum.z * weight);
+    }
+  }
+}
+
+}  // namespace
+
+Camera FrameCamera() {
+  return {{-6.5, -13.0, 7.0}, {4.8, 0.0, -2.6}, {0.0, 0.0, 1.0}, Radians(34.0)};
+}
+
+RgbImage RenderScene(const Scene& scene, const Camera& camera, const RenderSettings& settings) {
+  RgbImage image = RgbImage::Blank(settings.width, settings.height);
+  const View view = MakeView(camera, settings.width, settings.height);
+  const int threads = std::max(1, settings.threads);
+  std::vector<std::thread> workers;
+  for (int t = 1; t < threads; ++t) {
+    workers.emplace_back([&, t] { RenderRows(scene, view, settings, t, threads, image); });
+  }
+  RenderRows(scene, view, settings, 0, threads, image);
+  for (std::thread& w : workers) w.join();
+  return image;
+}
+
+}  // namespace render

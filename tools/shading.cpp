@@ -1,0 +1,134 @@
+#include "tools/shading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace render {
+namespace {
+
+constexpr double kGrainCell = 0.035;     // part units, about a pixel and a half
+constexpr double kGrainStrength = 0.30;  // share of brightness, either way
+
+struct Finish {
+  Vec3 colour;
+  double ambient = 0.0;
+  double specular = 0.0;
+  double shininess = 1.0;
+  double reflect = 0.0;  // share of the surroundings seen in the surface
+};
+
+std::uint64_t Mix(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  return h;
+}
+
+// A fixed pseudo-random value in [-1, 1] for one grain cell.
+double CellValue(std::int64_t i, std::int64_t j, std::int64_t k) {
+  const std::uint64_t h = Mix(static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ULL ^
+                              Mix(static_cast<std::uint64_t>(j) * 0xC2B2AE3D27D4EB4FULL ^
+                                  static_cast<std::uint64_t>(k) * 0x165667B19E3779F9ULL));
+  return static_cast<double>(h >> 11) * (2.0 / 9007199254740992.0) - 1.0;
+}
+
+double Smooth(double f) {
+  return f * f * (3.0 - 2.0 * f);
+}
+
+// The surroundings a shiny surface mirrors: a bright hall above, a dark floor.
+double Surroundings(Vec3 direction) {
+  const double up = std::clamp(direction.z, -1.0, 1.0);
+  return 0.10 + 0.55 * std::max(0.0, up) * std::max(0.0, up) + 0.15 * std::max(0.0, -direction.y);
+}
+
+Finish FinishOf(Material material) {
+  switch (material) {
+    case Material::kSteel:
+    case Material::kJournalFace:
+      return {{0.42, 0.43, 0.45}, 0.22, 0.65, 48.0, 0.35};
+    case Material::kGreenPaint:
+      return {{0.05, 0.30, 0.08}, 0.28, 0.22, 20.0, 0.05};
+    case Material::kTopPiece:
+      return {{0.62, 0.42, 0.22}, 0.30, 0.18, 24.0, 0.0};
+  }
+  return {};
+}
+
+// Marks on the near journal's flat end face (a centre hole and a dowel hole
+// for timing), in shaft space; 1 where the face is plain.
+double EndFaceMark(const Scene& scene, Vec3 point) {
+  // Undo the shaft's turn: the dowel hole sits 0.95 out from the axis in the
+  // direction the outer noses point.
+  const double c = std::cos(-scene.shaft_turn);
+  const double s = std::sin(-scene.shaft_turn);
+  const double y = point.y * c - point.z * s;
+  const double z = point.y * s + point.z * c;
+  const double centre = std::hypot(y, z);
+  const double dowel = std::hypot(y, z + 0.95);
+  if (centre < 0.16 || dowel < 0.2) return 0.08;
+  if (centre < 0.24 || dowel < 0.27) return 1.45;  // bright chamfers
+  return 1.0;
+}
+
+}  // namespace
+
+Vec3 LightDirection() {
+  return Normalized({-0.75, -0.55, 0.75});
+}
+
+double Grain(Vec3 p) {
+  const double x = p.x / kGrainCell;
+  const double y = p.y / kGrainCell;
+  const double z = p.z / kGrainCell;
+  const double fx = std::floor(x);
+  const double fy = std::floor(y);
+  const double fz = std::floor(z);
+  const auto i = static_cast<std::int64_t>(fx);
+  const auto j = static_cast<std::int64_t>(fy);
+  const auto k = static_cast<std::int64_t>(fz);
+  const double tx = Smooth(x - fx);
+  const double ty = Smooth(y - fy);
+  const double tz = Smooth(z - fz);
+  double value = 0.0;
+  for (int dk = 0; dk < 2; ++dk) {
+    for (int dj = 0; dj < 2; ++dj) {
+      for (int di = 0; di < 2; ++di) {
+        const double w = (di ? tx : 1.0 - tx) * (dj ? ty : 1.0 - ty) * (dk ? tz : 1.0 - tz);
+        value += w * CellValue(i + di, j + dj, k + dk);
+      }
+    }
+  }
+  return 1.0 + kGrainStrength * value;
+}
+
+Vec3 Shade(const Scene& scene, const Hit& hit, Vec3 point, Vec3 to_eye, bool lit) {
+  const Finish f = FinishOf(hit.material);
+  Vec3 base = f.colour;
+  if (hit.material == Material::kTopPiece) base = base * Grain(scene.top_piece.ToPart(point));
+  double mark = 1.0;
+  if (hit.material == Material::kJournalFace && hit.end_face && !hit.high_face) {
+    mark = EndFaceMark(scene, point);
+  }
+  base = base * mark;
+
+  const Vec3 n = hit.normal;
+  const Vec3 l = LightDirection();
+  const double sky = 0.55 + 0.45 * n.z;  // more ambient on faces turned up
+  Vec3 colour = base * (f.ambient * sky);
+  const Vec3 mirrored = n * (2.0 * Dot(n, to_eye)) - to_eye;
+  colour =
+      colour + Vec3{1.0, 1.0, 1.0} * (f.reflect * Surroundings(mirrored) * std::min(mark, 1.0));
+  if (lit) {
+    const double diffuse = std::max(0.0, Dot(n, l));
+    const Vec3 half = Normalized(l + to_eye);
+    const double spec = diffuse > 0.0 ? std::pow(std::max(0.0, Dot(n, half)), f.shininess) : 0.0;
+    colour = colour + base * (1.05 * diffuse) + Vec3{1.0, 0.97, 0.92} * (f.specular * spec);
+  }
+  return colour;
+}
+
+}  // namespace render
