@@ -1,0 +1,67 @@
+// Small pictures for the window-layer tests: owned BGRX pixels with a
+// pattern that tells every pixel apart, and holders made of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/sdl/holder_source.h"
+#include "app/sdl/surface_layout.h"
+#include "frames/picture.h"
+
+namespace app::sdl::testing {
+
+class FixturePicture {
+ public:
+  // Pixel (x, y) gets blue x, green y and red `tint` (mod 256), except the
+  // last column, which is magenta so that showing it is easy to spot.
+  FixturePicture(int width, int height, std::uint8_t tint) : bytes_(Size(width, height)) {
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const Rgb c = x == width - 1
+                          ? Rgb{255, 0, 255}
+                          : Rgb{tint, static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)};
+        std::uint8_t* p = &bytes_[static_cast<std::size_t>((y * width + x) * 4)];
+        p[0] = c.b;
+        p[1] = c.g;
+        p[2] = c.r;
+        p[3] = 0xFF;
+      }
+    }
+    view_ = {bytes_.data(), width, height, width * 4};
+  }
+
+  const frames::Picture& View() const { return view_; }
+
+  Rgb At(int x, int y) const {
+    const std::uint8_t* p = &bytes_[static_cast<std::size_t>((y * view_.width + x) * 4)];
+    return {p[2], p[1], p[0]};
+  }
+
+ private:
+  static std::size_t Size(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  }
+  std::vector<std::uint8_t> bytes_;
+  frames::Picture view_{};
+};
+
+// 36 tiny distinct pictures, one per holder.
+class FixtureHolders final : public HolderSource {
+ public:
+  FixtureHolders() {
+    for (int k = 1; k <= HolderCount; ++k) {
+      pictures_.push_back(std::make_unique<FixturePicture>(4, 3, static_cast<std::uint8_t>(k)));
+    }
+  }
+  const frames::Picture& Holder(int k) const override {
+    return pictures_[static_cast<std::size_t>(k - 1)]->View();
+  }
+
+ private:
+  std::vector<std::unique_ptr<FixturePicture>> pictures_;
+};
+
+}  // namespace app::sdl::testing
