@@ -8,7 +8,9 @@
 //
 // Invariants:
 //  1. base_radius > nose_distance - peak_lift > 0, so the nose radius is
-//     positive and the nose circle lies inside the flank circles.
+//     positive, and cos(half_duration) < (nose_distance - peak_lift) /
+//     nose_distance, so the flanks are convex arcs (a positive flank radius)
+//     that meet the nose circle before they leave the base circle.
 //  2. Neighbouring arcs meet tangentially: the outline is convex and smooth,
 //     and the outward normal angle (measured from U toward V) runs once
 //     around the outline, each arc owning one range of it.

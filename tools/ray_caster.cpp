@@ -107,7 +107,7 @@ void RenderRows(const Scene& scene, const View& view, const RenderSettings& s, i
 }  // namespace
 
 Camera FrameCamera() {
-  return {{-6.5, -13.0, 7.0}, {4.8, 0.0, -2.6}, {0.0, 0.0, 1.0}, Radians(34.0)};
+  return {{-7.0, -9.5, 6.5}, {4.9, 0.0, -1.7}, {0.0, 0.0, 1.0}, Radians(25.0)};
 }
 
 RgbImage RenderScene(const Scene& scene, const Camera& camera, const RenderSettings& settings) {

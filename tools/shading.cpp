@@ -8,7 +8,7 @@ namespace render {
 namespace {
 
 constexpr double kGrainCell = 0.035;     // part units, about a pixel and a half
-constexpr double kGrainStrength = 0.30;  // share of brightness, either way
+constexpr double kGrainStrength = 0.15;  // share of brightness, either way
 
 struct Finish {
   Vec3 colour;
@@ -41,17 +41,20 @@ double Smooth(double f) {
 
 // The surroundings a shiny surface mirrors: a bright hall above, a dark floor.
 double Surroundings(Vec3 direction) {
+  // A long bright window high in front, a dim ceiling, a dark floor.
   const double up = std::clamp(direction.z, -1.0, 1.0);
-  return 0.10 + 0.55 * std::max(0.0, up) * std::max(0.0, up) + 0.15 * std::max(0.0, -direction.y);
+  const double window = (up - 0.45) / 0.18;
+  return 0.04 + 0.12 * std::max(0.0, up) +
+         0.75 * std::exp(-window * window) * std::clamp(0.5 - direction.y, 0.0, 1.0);
 }
 
 Finish FinishOf(Material material) {
   switch (material) {
     case Material::kSteel:
     case Material::kJournalFace:
-      return {{0.42, 0.43, 0.45}, 0.22, 0.65, 48.0, 0.35};
+      return {{0.36, 0.37, 0.39}, 0.16, 0.7, 30.0, 0.45};
     case Material::kGreenPaint:
-      return {{0.05, 0.30, 0.08}, 0.28, 0.22, 20.0, 0.05};
+      return {{0.05, 0.30, 0.08}, 0.16, 0.25, 24.0, 0.05};
     case Material::kTopPiece:
       return {{0.62, 0.42, 0.22}, 0.30, 0.18, 24.0, 0.0};
   }
