@@ -41,8 +41,8 @@ constexpr std::uint16_t EscapeCode = 27;
   std::_Exit(EXIT_FAILURE);
 }
 
-[[noreturn]] void ReportNoDisplay() {
-  std::fprintf(stderr, "%s: cannot open a display: %s\n", ProgramName, SDL_GetError());
+[[noreturn]] void ReportNoDisplay(const std::string& error) {
+  std::fprintf(stderr, "%s: cannot open a display: %s\n", ProgramName, error.c_str());
   std::fflush(nullptr);
   std::_Exit(EXIT_FAILURE);
 }
@@ -123,6 +123,38 @@ Uint8 SdlButton(Button button) {
 
 bool OverClientArea(int x, int y) {
   return x >= 0 && x < ClientWidth && y >= 0 && y < ClientHeight;
+}
+
+bool StartVideo(const char* driver) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+// Whether a video driver puts windows in front of a user. SDL would fall back
+// to its off-screen and dummy drivers when there is no display, and the viewer
+// would then run unseen. Wayland is tried only where a compositor is
+// announced; otherwise its client library prints a complaint of its own.
+bool ShowsWindows(std::string_view driver) {
+  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") return false;
+  if (driver == "wayland") return std::getenv("WAYLAND_DISPLAY") != nullptr;
+  return true;
+}
+
+// Opens the display with the chosen driver, or else with the first of SDL's
+// drivers that shows windows. Without a display, ends the process.
+void OpenDisplay(const std::string& chosen_driver) {
+  if (!chosen_driver.empty()) {
+    if (!StartVideo(chosen_driver.c_str())) ReportNoDisplay(SDL_GetError());
+    return;
+  }
+  std::string first_error;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (!ShowsWindows(driver)) continue;
+    if (StartVideo(driver)) return;
+    if (first_error.empty()) first_error = SDL_GetError();
+  }
+  ReportNoDisplay(first_error.empty() ? "no video driver that shows windows" : first_error);
 }
 
 int DisplayRefreshHz(SDL_Window* window) {
@@ -301,10 +333,7 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(const DesktopOptions& options,
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   // SIGINT and SIGTERM keep their default action and end the process at once.
   SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-  if (!options.video_driver.empty()) {
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, options.video_driver.c_str(), SDL_HINT_OVERRIDE);
-  }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) ReportNoDisplay();
+  OpenDisplay(options.video_driver);
 
   auto impl = std::make_unique<Impl>();
   impl->options = options;
