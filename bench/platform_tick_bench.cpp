@@ -1,0 +1,51 @@
+// The cost of one tick's presentation apart from the count: AssignPicture of
+// a frame and the PumpEvents that puts it on the screen, with no event
+// pending and the refresh wait off. One run per frame index; all should cost
+// the same. Draws on X11 when DISPLAY is set (e.g. under Xvfb), else on SDL's
+// in-memory dummy driver.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/sdl/desktop.h"
+
+namespace {
+
+class NoHandlers final : public app::SurfaceEvents {
+ public:
+  void HandleKeyPress(std::uint16_t) override {}
+  void HandlePointerMove(int, int, float, float) override {}
+  void HandlePointerClick() override {}
+  void HandlePointerDoubleClick() override {}
+};
+
+app::Desktop& SharedDesktop() {
+  static const std::unique_ptr<app::Desktop> desktop = [] {
+    app::DesktopOptions options;
+    options.video_driver = std::getenv("DISPLAY") != nullptr ? "" : "dummy";
+    options.wait_for_refresh = false;
+    options.fatal_message_box = false;
+    auto opened = app::OpenDesktop(options);
+    opened->ShowWindow();
+    return opened;
+  }();
+  return *desktop;
+}
+
+void BM_AssignAndPump(benchmark::State& state) {
+  app::Desktop& desktop = SharedDesktop();
+  NoHandlers handlers;
+  const frames::Picture& picture = desktop.HolderPicture(static_cast<int>(state.range(0)) + 1);
+  desktop.PumpEvents(handlers);  // drain what showing the window queued
+  for (auto _ : state) {
+    desktop.AssignPicture(picture);
+    desktop.PumpEvents(handlers);
+  }
+  state.SetLabel(std::getenv("DISPLAY") != nullptr ? "x11" : "dummy");
+}
+BENCHMARK(BM_AssignAndPump)->DenseRange(0, 35)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
