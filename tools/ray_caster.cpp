@@ -107,7 +107,7 @@ void RenderRows(const Scene& scene, const View& view, const RenderSettings& s, i
 }  // namespace
 
 Camera FrameCamera() {
-  return {{-7.0, -9.5, 6.5}, {4.9, 0.0, -1.7}, {0.0, 0.0, 1.0}, Radians(25.0)};
+  return {{-7.0, -9.5, 6.5}, {5.0, 0.0, -3.3}, {0.0, 0.0, 1.0}, Radians(22.5)};
 }
 
 RgbImage RenderScene(const Scene& scene, const Camera& camera, const RenderSettings& settings) {
