@@ -26,9 +26,10 @@ class AnimationStart(unittest.TestCase):
         indices = [f.index for f in shown]
         self.assertLess(max(indices), FRAMES_PER_MODE, f"mode 0 only: {indices}")
         for before, after in zip(indices, indices[1:]):
-            # Forward, one frame a step; a step or two more where the grabs
-            # fell behind.
-            self.assertIn((after - before) % FRAMES_PER_MODE, (1, 2, 3), f"in order: {indices}")
+            # Forward: the viewer shows every frame, so a step of more than one
+            # is only the grabs falling behind; anything under half a turn
+            # still tells forward from backward.
+            self.assertIn((after - before) % FRAMES_PER_MODE, range(1, 7), f"in order: {indices}")
         self.assertEqual(set(indices), set(range(FRAMES_PER_MODE)), f"a full turn: {indices}")
 
 

@@ -21,7 +21,7 @@ class Ending(unittest.TestCase):
         viewer = Viewer(self.server).__enter__()
         self.addCleanup(viewer.__exit__, None, None, None)
         viewer.find_window()
-        self.assertTrue(self.frames.identify(viewer.screenshot()).clear())
+        self.assertTrue(viewer.wait_for_frame(self.frames).clear())
         return viewer
 
     def test_escape_ends_with_status_0(self):

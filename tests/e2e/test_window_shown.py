@@ -19,6 +19,7 @@ class WindowAsShown(unittest.TestCase):
         cls.server = XServer().__enter__()
         cls.viewer = Viewer(cls.server).__enter__()
         cls.viewer.find_window()
+        cls.viewer.wait_for_frame(cls.frames)
 
     @classmethod
     def tearDownClass(cls):

@@ -249,6 +249,17 @@ class Viewer:
         """The client area as the screen shows it, an RGB image of 643 x 484."""
         return self.server.grab_window(self.window, *CLIENT_SIZE)
 
+    def wait_for_frame(self, frames, timeout=10):
+        """Waits until the client area shows a whole frame; its Identification.
+        The window is mapped before the first frame is presented, so a
+        screenshot right after find_window may still show none."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = frames.identify(self.screenshot())
+            if found.clear() or time.monotonic() > deadline:
+                return found
+            time.sleep(0.01)
+
     def running(self):
         return self.process.poll() is None
 
