@@ -33,7 +33,7 @@ struct ShaftDims {
   double journal_end = 1.7;   // the journal spans X from 0 to here
   double core_radius = 1.15;  // the shaft in the grooves and the gap by the journal
   double thin_radius = 1.0;   // the shaft beyond the far lobe
-  double shaft_end = 60.0;
+  double shaft_end = 24.0;    // well beyond the picture's upper right edge
 };
 
 struct LobeSlot {

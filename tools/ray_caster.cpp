@@ -40,9 +40,11 @@ Nearest Trace(const Scene& scene, const Ray& ray) {
   return best;
 }
 
-bool Blocked(const Scene& scene, const Ray& ray) {
+// Whether a solid (of `only` when given) lies on the ray.
+bool Blocked(const Scene& scene, const Ray& ray, std::optional<Material> only = std::nullopt) {
   const Vec3 inv = Inverse(ray.direction);
   for (const Solid& solid : scene.solids) {
+    if (only && solid.material != *only) continue;
     if (!solid.bounds.Crossed(ray, inv, 1e-6, kFar)) continue;
     if (Intersect(solid, ray, 1e-6, kFar)) return true;
   }
@@ -68,8 +70,12 @@ View MakeView(const Camera& c, int width, int height) {
   return {c.eye, corner, right * pixel, up * -pixel};
 }
 
+Ray SampleRay(const View& view, double px, double py) {
+  return {view.eye, Normalized(view.corner + view.right * px + view.down * py)};
+}
+
 Vec3 Sample(const Scene& scene, const View& view, double px, double py) {
-  const Ray ray{view.eye, Normalized(view.corner + view.right * px + view.down * py)};
+  const Ray ray = SampleRay(view, px, py);
   const Nearest nearest = Trace(scene, ray);
   if (!nearest.found) return {};
   const Vec3 point = ray.origin + ray.direction * nearest.hit.t;
@@ -77,6 +83,15 @@ Vec3 Sample(const Scene& scene, const View& view, double px, double py) {
   const bool lit =
       Dot(nearest.hit.normal, l) > 0.0 && !Blocked(scene, {point + nearest.hit.normal * 1e-5, l});
   return Shade(scene, nearest.hit, point, -ray.direction, lit);
+}
+
+bool SeesMaterial(const Scene& scene, const View& view, double px, double py, Material material) {
+  const Ray ray = SampleRay(view, px, py);
+  const Nearest nearest = Trace(scene, ray);
+  if (!nearest.found) return false;
+  if (nearest.hit.material == material) return true;
+  const Vec3 point = ray.origin + ray.direction * nearest.hit.t;
+  return Blocked(scene, {point + nearest.hit.normal * 1e-5, LightDirection()}, material);
 }
 
 std::uint8_t Encode(double linear) {
@@ -121,6 +136,25 @@ RgbImage RenderScene(const Scene& scene, const Camera& camera, const RenderSetti
   RenderRows(scene, view, settings, 0, threads, image);
   for (std::thread& w : workers) w.join();
   return image;
+}
+
+std::vector<std::uint8_t> Footprint(const Scene& scene, const Camera& camera,
+                                    const RenderSettings& settings, Material material) {
+  const View view = MakeView(camera, settings.width, settings.height);
+  const int n = settings.samples_per_axis;
+  std::vector<std::uint8_t> mask(static_cast<std::size_t>(settings.width) * settings.height, 0);
+  for (int y = 0; y < settings.height; ++y) {
+    for (int x = 0; x < settings.width; ++x) {
+      bool seen = false;
+      for (int j = 0; j < n && !seen; ++j) {
+        for (int i = 0; i < n && !seen; ++i) {
+          seen = SeesMaterial(scene, view, x + (i + 0.5) / n, y + (j + 0.5) / n, material);
+        }
+      }
+      mask[static_cast<std::size_t>(y) * settings.width + x] = seen ? 1 : 0;
+    }
+  }
+  return mask;
 }
 
 }  // namespace render

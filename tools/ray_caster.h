@@ -11,6 +11,9 @@
 //  3. A point is lit when no solid lies between it and the light.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "tools/rgb_image.h"
 #include "tools/scene.h"
 #include "tools/vec3.h"
@@ -35,5 +38,11 @@ struct RenderSettings {
 Camera FrameCamera();
 
 RgbImage RenderScene(const Scene& scene, const Camera& camera, const RenderSettings& settings);
+
+// One byte a pixel (image space): 1 where some sample of the pixel sees a
+// solid of `material` or a point in that material's shadow, else 0. It shows
+// where a part shapes the picture.
+std::vector<std::uint8_t> Footprint(const Scene& scene, const Camera& camera,
+                                    const RenderSettings& settings, Material material);
 
 }  // namespace render

@@ -81,7 +81,7 @@ bool CrossOutline(const Solid& solid, const LocalRay& r, Span& span) {
     if (!CrossCircle(r, e.arc.centre, e.arc.radius, t0, t1)) continue;
     for (const double t : {t0, t1}) {
       const Vec2 n = (r.p + r.q * t - e.arc.centre) * (1.0 / e.arc.radius);
-      if (!e.arc.Owns(std::atan2(n.v, n.u))) continue;
+      if (Dot(n, e.mid_direction) < e.cos_half_span) continue;
       Record(span, t, n);
       ++crossings;
     }
@@ -201,6 +201,8 @@ Solid Frame(Vec3 origin, Vec3 axis, Vec3 across_s, double h_low, double h_high, 
 Edge ArcEdge(Vec2 centre, double radius, double mid_angle, double half_span) {
   Edge e;
   e.arc = {centre, radius, mid_angle, half_span};
+  e.mid_direction = {std::cos(mid_angle), std::sin(mid_angle)};
+  e.cos_half_span = half_span >= kPi ? -2.0 : std::cos(half_span);
   return e;
 }
 

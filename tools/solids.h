@@ -41,8 +41,12 @@ struct Box {
 
 struct Edge {
   bool straight = false;
-  // Arc: centre, radius and the owned normal angles (see LobeArc).
+  // Arc: centre, radius and the owned normal angles (see LobeArc), with the
+  // owned range also as its middle direction and the cosine of its half
+  // span, so that ownership is a dot product.
   LobeArc arc;
+  Vec2 mid_direction;
+  double cos_half_span = -1.0;
   // Segment: the points `point + along * x` for x in [from, to], outward
   // normal `normal` (cross-section plane).
   Vec2 point;
