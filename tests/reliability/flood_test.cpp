@@ -1,0 +1,100 @@
+// Floods of input within one wait, through the real SDL desktop and the real
+// main loop: every event is handled in that one pump, in arrival order, the
+// next tick consumes only the last command, and repeated floods do not make
+// the process grow. A failure here means lost or reordered input, a stalled
+// loop, or memory that grows with every burst of typing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "../sdl/fixture_pictures.h"
+#include "app/two_mode_bucket_lifter.h"
+#include "loop_harness.h"
+
+namespace reliability {
+namespace {
+
+using app::sdl::PointerMotion;
+using app::sdl::TypedText;
+
+constexpr int kLoadingPumps = 35;
+constexpr int kFloodSize = 10000;
+constexpr std::array<long long, 3> kFloodWaits{2, 4, 6};  // waits of these ticks
+
+// Command characters, spaces and ignored characters, ending on "/".
+std::string FloodText() {
+  static constexpr std::string_view kMix = "+-,*. a=/ 9";
+  std::string text;
+  for (int i = 0; i < kFloodSize - 1; ++i) text += kMix[static_cast<std::size_t>(i) % kMix.size()];
+  text += '/';
+  return text;
+}
+
+TEST(Flood, TenThousandKeysAndMovesInOneWait) {
+  app::DesktopOptions options;
+  options.video_driver = "dummy";
+  options.wait_for_refresh = false;
+  options.fatal_message_box = false;
+  auto desktop = app::sdl::SdlDesktop::Open(
+      options, [] { return std::make_unique<app::sdl::testing::FixtureHolders>(); });
+
+  const long long last_pump = kLoadingPumps + kFloodWaits.back() + 2;
+  LoopHarness harness(*desktop, last_pump);
+  app::TwoModeBucketLifter window(harness);
+  const std::string text = FloodText();
+  const auto spaces = std::count(text.begin(), text.end(), ' ');
+
+  std::vector<long long> handled(static_cast<std::size_t>(last_pump + 1), 0);
+  std::vector<engine::AnimationState> after(static_cast<std::size_t>(last_pump + 1));
+  std::vector<long> peak(static_cast<std::size_t>(last_pump + 1), 0);
+  auto is_flood_pump = [](long long pump) {
+    return std::find(kFloodWaits.begin(), kFloodWaits.end(), pump - kLoadingPumps) !=
+           kFloodWaits.end();
+  };
+  harness.Before([&](long long pump) {
+    if (!is_flood_pump(pump)) return;
+    for (char c : text) desktop->Inject(TypedText{std::string(1, c)});
+    for (int i = 0; i < kFloodSize; ++i) {
+      desktop->Inject(PointerMotion{10 + i % 600, 10 + (i * 7) % 470, 0});
+    }
+  });
+  harness.After([&](long long pump, long long calls) {
+    handled[static_cast<std::size_t>(pump)] = calls;
+    after[static_cast<std::size_t>(pump)] = window.State();
+    peak[static_cast<std::size_t>(pump)] = PeakResidentKiB();
+  });
+  try {
+    window.RunAnimation();
+  } catch (const LoopDone&) {
+  }
+
+  const PointerMotion last_move{10 + (kFloodSize - 1) % 600, 10 + ((kFloodSize - 1) * 7) % 470, 0};
+  const float last_x = static_cast<float>((last_move.x - 2) * 14.882754 / 639);
+  const float last_y = static_cast<float>((last_move.y - 2) * 29.84375 / 764);
+  for (const long long wait : kFloodWaits) {
+    const auto pump = static_cast<std::size_t>(kLoadingPumps + wait);
+    EXPECT_EQ(handled[pump], 2 * kFloodSize) << "every event of the flood in its one pump";
+    EXPECT_EQ(handled[pump + 1], 0);
+    EXPECT_EQ(after[pump].Command, engine::StepBackward) << "the last command character wins";
+    EXPECT_EQ(after[pump].Mode, after[pump - 1].Mode ^ (spaces % 2)) << "every space applies";
+    EXPECT_EQ(after[pump].Delay, static_cast<float>(double{last_x} * 30.0 * double{last_y}))
+        << "the last move sets the pace";
+    // The tick after the flood steps one frame back and holds.
+    EXPECT_EQ(after[pump + 1].Command, engine::Hold);
+    EXPECT_EQ(after[pump + 1].Position, (after[pump].Position + 17) % 18);
+  }
+  // The first flood grows the window system's event queue once; later floods
+  // reuse it.
+  const long first = peak[static_cast<std::size_t>(kLoadingPumps + kFloodWaits.front())];
+  const long last = peak[static_cast<std::size_t>(kLoadingPumps + kFloodWaits.back())];
+  EXPECT_LE(last - first, 1024) << "peak KiB after the first flood " << first << ", after the last "
+                                << last;
+  RecordProperty("peak_kib_first_flood", std::to_string(first));
+  RecordProperty("peak_kib_last_flood", std::to_string(last));
+}
+
+}  // namespace
+}  // namespace reliability

@@ -1,0 +1,80 @@
+// A million ticks at the fastest pace (Delay 0) through the real main loop
+// and the SDL desktop's presentation path: the process must not grow. A
+// failure means memory that leaks per shown frame or per pump, which a
+// viewer left running for days would turn into a crash.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../sdl/fixture_pictures.h"
+#include "app/two_mode_bucket_lifter.h"
+#include "loop_harness.h"
+
+namespace reliability {
+namespace {
+
+constexpr long long kLoadingPumps = 35;
+constexpr long long kTicks = 1000000;
+
+// Full-size pictures, so that every tick copies a whole frame to the window.
+class FullSizeHolders final : public app::sdl::HolderSource {
+ public:
+  FullSizeHolders() {
+    for (int k = 1; k <= app::sdl::HolderCount; ++k) {
+      pictures_.push_back(
+          std::make_unique<app::sdl::testing::FixturePicture>(640, 480, static_cast<std::uint8_t>(k)));
+    }
+  }
+  const frames::Picture& Holder(int k) const override {
+    return pictures_[static_cast<std::size_t>(k - 1)]->View();
+  }
+
+ private:
+  std::vector<std::unique_ptr<app::sdl::testing::FixturePicture>> pictures_;
+};
+
+TEST(Soak, MillionTicksAtFullPaceDoNotGrow) {
+  app::DesktopOptions options;
+  options.video_driver = "dummy";
+  options.wait_for_refresh = false;
+  options.fatal_message_box = false;
+  auto desktop =
+      app::sdl::SdlDesktop::Open(options, [] { return std::make_unique<FullSizeHolders>(); });
+
+  LoopHarness harness(*desktop, kLoadingPumps + kTicks);
+  app::TwoModeBucketLifter window(harness);
+  long resident_early = 0;
+  long peak_early = 0;
+  long long ticks_seen = 0;
+  harness.Before([&](long long pump) {
+    // A move at the inner top-left corner sets the pace to 0.
+    if (pump == kLoadingPumps + 1) desktop->Inject(app::sdl::PointerMotion{2, 2, 0});
+  });
+  harness.After([&](long long pump, long long) {
+    if (pump <= kLoadingPumps) return;
+    ++ticks_seen;
+    if (pump == kLoadingPumps + 1000) {
+      resident_early = ResidentKiB();
+      peak_early = PeakResidentKiB();
+    }
+  });
+  try {
+    window.RunAnimation();
+  } catch (const LoopDone&) {
+  }
+
+  EXPECT_EQ(ticks_seen, kTicks);
+  EXPECT_EQ(window.State().Delay, 0.0f);
+  const long resident_end = ResidentKiB();
+  const long peak_end = PeakResidentKiB();
+  EXPECT_LE(resident_end - resident_early, 1024)
+      << "resident KiB after 1000 ticks " << resident_early << ", at the end " << resident_end;
+  EXPECT_LE(peak_end - peak_early, 1024)
+      << "peak KiB after 1000 ticks " << peak_early << ", at the end " << peak_end;
+  RecordProperty("resident_kib_after_1000_ticks", std::to_string(resident_early));
+  RecordProperty("resident_kib_at_end", std::to_string(resident_end));
+}
+
+}  // namespace
+}  // namespace reliability
