@@ -1,0 +1,141 @@
+// docs_pictures: pictures for people reading about the frame set.
+//
+// Usage: docs_pictures OUTPUT_DIRECTORY
+// Writes frames_contact_sheet.jpg (the 36 frames, mode 0 above mode 1, each
+// labelled with its Position) and top_piece_depth.jpg (the top piece's depth
+// over one turn in both modes, with the depths the animation must show
+// marked at each Position).
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tools/canvas.h"
+#include "tools/frame_set.h"
+#include "tools/jpeg_writer.h"
+#include "tools/mechanism.h"
+
+namespace {
+
+using render::Rgb;
+using render::RgbImage;
+
+constexpr Rgb kWhite = {235, 235, 235};
+constexpr Rgb kGrey = {110, 110, 110};
+constexpr Rgb kMode0 = {240, 150, 40};
+constexpr Rgb kMode1 = {70, 170, 240};
+
+bool Write(const std::string& path, const RgbImage& image) {
+  const auto bytes = render::EncodeJpeg(image);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+RgbImage ContactSheet(int threads) {
+  constexpr int kShrink = 4;
+  constexpr int kThumbW = 640 / kShrink;
+  constexpr int kThumbH = 480 / kShrink;
+  constexpr int kGap = 6;
+  constexpr int kLabel = 14;
+  constexpr int kHeader = 22;
+  constexpr int kColumns = 6;
+  constexpr int kRowsPerMode = render::kPositions / kColumns;
+  const int width = kColumns * (kThumbW + kGap) + kGap;
+  const int mode_height = kHeader + kRowsPerMode * (kThumbH + kLabel + kGap);
+  RgbImage sheet = RgbImage::Blank(width, 2 * mode_height + kGap);
+  for (int mode = 0; mode < 2; ++mode) {
+    const int top = mode * mode_height + kGap;
+    render::DrawText(sheet, kGap, top + 3, "MODE " + std::to_string(mode), 2,
+                     mode == 0 ? kMode0 : kMode1);
+    for (int p = 0; p < render::kPositions; ++p) {
+      const int x = kGap + (p % kColumns) * (kThumbW + kGap);
+      const int y = top + kHeader + (p / kColumns) * (kThumbH + kLabel + kGap);
+      const RgbImage frame = render::RenderFrame(18 * mode + p, threads);
+      render::Paste(sheet, render::Shrink(frame, kShrink), x, y);
+      render::DrawText(sheet, x, y + kThumbH + 4, "P " + std::to_string(p), 1, kWhite);
+    }
+  }
+  return sheet;
+}
+
+RgbImage DepthPlot() {
+  constexpr int kW = 900;
+  constexpr int kH = 420;
+  constexpr int kLeft = 70;
+  constexpr int kRight = 30;
+  constexpr int kTop = 50;
+  constexpr int kBottom = 60;
+  RgbImage plot = RgbImage::Blank(kW, kH);
+  const render::Mechanism m;
+  const double span_x = kW - kLeft - kRight;
+  const double span_y = kH - kTop - kBottom;
+  // Plot space: Position 0 to 18 across (one turn), depth 0 to 1.1 down.
+  const auto px = [&](double position) { return kLeft + position / 18.0 * span_x; };
+  const auto py = [&](double depth) { return kTop + depth / 1.1 * span_y; };
+
+  for (int p = 0; p <= 18; ++p) {
+    render::DrawLine(plot, px(p), py(0.0), px(p), py(1.1), 1, {40, 40, 40});
+    const std::string label = std::to_string(p);
+    render::DrawText(plot, static_cast<int>(px(p)) - render::TextWidth(label, 1) / 2,
+                     static_cast<int>(py(1.1)) + 8, label, 1, kWhite);
+  }
+  for (const double d : {0.0, 0.5, 1.0}) {
+    render::DrawLine(plot, px(0), py(d), px(18), py(d), 1, kGrey);
+    const std::string label = d == 0.5 ? "0.5" : std::to_string(static_cast<int>(d));
+    render::DrawText(plot, kLeft - 10 - render::TextWidth(label, 2), static_cast<int>(py(d)) - 7,
+                     label, 2, kWhite);
+  }
+  render::DrawText(plot, kLeft, kH - 24, "POSITION", 2, kWhite);
+  render::DrawText(plot, kLeft, 14, "DEPTH", 2, kWhite);
+  render::DrawText(plot, kW - 330, 14, "MODE 0", 2, kMode0);
+  render::DrawText(plot, kW - 180, 14, "MODE 1", 2, kMode1);
+
+  for (int mode = 0; mode < 2; ++mode) {
+    const Rgb colour = mode == 0 ? kMode0 : kMode1;
+    double last_x = 0.0;
+    double last_y = 0.0;
+    for (int step = 0; step <= 1800; ++step) {
+      const double position = step / 100.0;
+      const double angle = render::Radians((position - 14.0) * 20.0);
+      const double x = px(position);
+      const double y = py(render::TopPieceDepth(m, mode, angle));
+      if (step > 0) render::DrawLine(plot, last_x, last_y, x, y, 3, colour);
+      last_x = x;
+      last_y = y;
+    }
+  }
+  // The depths the pictures must show, as hollow squares.
+  constexpr double kTable[2][18] = {
+      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.2, 0.6, 0.9, 1, 0.9, 0.6, 0.2},
+      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.1, 0.3, 0.45, 0.45, 0.3, 0.05}};
+  for (int mode = 0; mode < 2; ++mode) {
+    for (int p = 0; p < 18; ++p) {
+      const int x = static_cast<int>(px(p));
+      const int y = static_cast<int>(py(kTable[mode][p]));
+      const Rgb edge = mode == 0 ? Rgb{255, 255, 255} : Rgb{255, 255, 120};
+      render::FillRect(plot, x - 5, y - 5, 11, 11, edge);
+      render::FillRect(plot, x - 3, y - 3, 7, 7, {0, 0, 0});
+    }
+  }
+  return plot;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_DIRECTORY\n", argv[0]);
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const int threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  if (!Write(dir + "/frames_contact_sheet.jpg", ContactSheet(threads)) ||
+      !Write(dir + "/top_piece_depth.jpg", DepthPlot())) {
+    std::fprintf(stderr, "docs_pictures: cannot write into %s\n", dir.c_str());
+    return 1;
+  }
+  return 0;
+}
