@@ -78,11 +78,6 @@ struct Mechanism {
   double bar_top_at_rest() const { return -shaft.base_radius; }
 };
 
-inline const Mechanism& TheMechanism() {
-  static const Mechanism mechanism{};
-  return mechanism;
-}
-
 // Outer lobes' nose angle at `position`, radians, in [0, 2 pi).
 double NoseAngle(int position);
 

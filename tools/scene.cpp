@@ -4,7 +4,6 @@ namespace render {
 namespace {
 
 constexpr Vec3 kX{1.0, 0.0, 0.0};
-constexpr Vec3 kY{0.0, 1.0, 0.0};
 constexpr Vec3 kZ{0.0, 0.0, 1.0};
 
 void AddCamshaft(const Mechanism& m, double nose_angle, std::vector<Solid>& out) {
@@ -61,7 +60,6 @@ Scene BuildScene(const Mechanism& m, const FramePose& pose) {
   AddCamshaft(m, pose.nose_angle, scene.solids);
   AddOuterCylinder(m.tappet, scene.solids);
   AddTopPiece(m.tappet, scene.top_piece, scene.solids);
-  (void)kY;
   return scene;
 }
 
