@@ -112,7 +112,11 @@ ParsedLayout ParseLayout(std::span<const std::uint8_t> layout) {
   std::array<bool, HolderCount> seen{};
   std::size_t stored = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::string place = "#" + std::to_string(i + 1) + " in storage";
+    // Appended piece by piece: g++ 12 misreads "#" + std::string as an
+    // overlapping copy (-Wrestrict).
+    std::string place = "#";
+    place += std::to_string(i + 1);
+    place += " in storage";
     std::uint8_t name_size = 0;
     std::span<const std::uint8_t> name_bytes;
     if (!in.U8(name_size) || name_size == 0 || name_size > kMaxNameSize ||
