@@ -1,0 +1,102 @@
+"""The pointer on the display surface, as the user moves and clicks it: a
+click switches pointer stepping on, moves then step the animation down
+(forward) or up (backward) and hold it, and the next click brings back the
+run that was saved by the first."""
+
+import unittest
+
+from user_view import ReferenceFrames, UserView, mode, position, step
+from viewer_harness import XServer
+
+X = 320
+FIRST_CLICK_Y = 60
+# Vertical distance between two moves, in client pixels.
+STRIDE = 14
+
+
+class PointerStepping(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.frames = ReferenceFrames()
+        cls.server = XServer().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+
+    def check_stepping_then_resume(self, run_key, resumed_direction):
+        """Holds the animation and starts a run with `run_key` (None: stays
+        held), switches pointer stepping on and steps with moves, then
+        switches it off again; what follows goes `resumed_direction` (0:
+        held)."""
+        user = UserView(self, self.server, self.frames)
+        viewer = user.viewer
+        start = user.hold_where_distinct()
+        if run_key:
+            user.key(run_key)
+
+        viewer.click(X, FIRST_CLICK_Y)
+        if resumed_direction:
+            # The click alone changes nothing: the run goes on.
+            user.assert_run(user.watch(seconds=0.5), resumed_direction)
+
+        # The first move with stepping on is a step forward, as no move with
+        # stepping on came before it. A run that a key started stands still
+        # where it is; from held it is one frame forward.
+        y = FIRST_CLICK_Y + STRIDE
+        viewer.move_to(X, y)
+        index = user.steady()
+        if not resumed_direction:
+            self.assertEqual(step(start, index), 1, f"{start} -> {index}")
+
+        # Down steps forward until the neighbourhood is told apart.
+        while position(index) not in self.frames.distinct_positions:
+            y += STRIDE
+            viewer.move_to(X, y)
+            after = user.steady()
+            self.assertEqual(step(index, after), 1, f"down: {index} -> {after}")
+            index = after
+
+        moves = [("down", 0, +STRIDE, +1), ("up", 0, -2 * STRIDE, -1), ("up", 0, -STRIDE, -1),
+                 ("sideways", 40, 0, +1), ("down", 0, +STRIDE, +1)]
+        x = X
+        for name, dx, dy, expected in moves:
+            with self.subTest(move=name, start=index):
+                x, y = x + dx, y + dy
+                viewer.move_to(x, y)
+                after = user.steady()
+                self.assertEqual(step(index, after), expected, f"{name}: {index} -> {after}")
+                self.assertEqual(mode(after), mode(start))
+                index = after
+
+        # The second click, where the pointer stands (no move), switches
+        # stepping off and puts back the saved run state.
+        indices = user.watch(lambda: viewer.xdotool("click", "1"), seconds=1.0)
+        self.assertEqual(indices[0], index)
+        if resumed_direction:
+            user.assert_run(indices, resumed_direction)
+        else:
+            self.assertEqual(indices, [index], "the saved hold holds")
+
+    def test_forward_run_resumes_after_stepping(self):
+        self.check_stepping_then_resume("plus", +1)
+
+    def test_backward_run_resumes_after_stepping(self):
+        self.check_stepping_then_resume("minus", -1)
+
+    def test_hold_stays_after_stepping(self):
+        self.check_stepping_then_resume(None, 0)
+
+    def test_moves_with_stepping_off_leave_the_run_running(self):
+        user = UserView(self, self.server, self.frames)
+        user.key("minus")
+
+        def sweep():
+            for y in range(40, 480, 40):
+                user.viewer.move_to(20 + y, y)
+
+        user.assert_run(user.watch(sweep, seconds=0.5), -1)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,212 @@
+"""What a user sees of the running viewer over time, on top of viewer_harness:
+whether the picture stands still, which frames a run goes through, where the
+animation can be held so that neighbouring frames are told apart without
+doubt, and how and when the process ended.
+
+Positions are frame indices modulo 18 (FRAMES_PER_MODE); the mode is the
+index divided by 18.
+"""
+
+import os
+import select
+import threading
+import time
+
+from PIL import ImageChops, ImageStat
+
+from viewer_harness import FRAMES_PER_MODE, Frames, Viewer
+
+# A picture unchanged for this long, with the screen grabbed every few
+# milliseconds, is held: a run at one frame per display refresh changes it
+# dozens of times in that span.
+STEADY_SECONDS = 0.5
+# Two reference frames closer than this (mean absolute difference per
+# channel, 0..255) are twins that a screenshot could mix up. It is the limit
+# that Identification.clear() accepts for a match.
+TWIN_DISTANCE = 1.0
+# Liveness bound for anything that is to happen "at once".
+PROMPTLY = 5.0
+
+
+def position(index):
+    return index % FRAMES_PER_MODE
+
+
+def mode(index):
+    return index // FRAMES_PER_MODE
+
+
+def step(before, after):
+    """The movement from one frame to the next as -8..+9 frames."""
+    moved = (position(after) - position(before)) % FRAMES_PER_MODE
+    return moved - FRAMES_PER_MODE if moved > FRAMES_PER_MODE // 2 else moved
+
+
+def picture_distance(a, b):
+    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3
+
+
+class ReferenceFrames(Frames):
+    """The reference frames plus the positions whose neighbourhood (two frames
+    either way, in both modes) holds no twins: a step from there and back is
+    seen beyond doubt."""
+
+    def __init__(self):
+        super().__init__()
+        n = FRAMES_PER_MODE
+        twin_edge = [any(picture_distance(self.images[m * n + p], self.images[m * n + (p + 1) % n])
+                         < TWIN_DISTANCE for m in (0, 1)) for p in range(n)]
+        # Edge p joins positions p and p + 1.
+        self.distinct_positions = {p for p in range(n)
+                                   if not any(twin_edge[(p + k) % n] for k in (-2, -1, 0, 1))}
+
+
+class Ended:
+    def __init__(self, status, seconds):
+        self.status = status
+        self.seconds = seconds
+
+
+class UserView:
+    """A started viewer as its user watches it."""
+
+    def __init__(self, test, server, frames):
+        self.test = test
+        self.frames = frames
+        self.viewer = Viewer(server).__enter__()
+        test.addCleanup(self.viewer.__exit__, None, None, None)
+        self.viewer.find_window()
+        found = self.viewer.wait_for_frame(frames)
+        test.assertTrue(found.clear(), f"the viewer shows a frame: {found}")
+        self.viewer.focus()
+
+    # --- watching ----------------------------------------------------------
+
+    def _grab(self):
+        while True:
+            image = self.viewer.screenshot()
+            if image is not None:
+                return image
+            if not self.viewer.running():
+                self.test.fail(f"the viewer ended with status {self.viewer.process.returncode}")
+
+    def _identify(self, image):
+        found = self.frames.identify(image)
+        self.test.assertTrue(found.clear(), f"the window shows a whole frame: {found}")
+        return found.index
+
+    def steady(self, timeout=PROMPTLY):
+        """The frame index once the picture has stood still for STEADY_SECONDS."""
+        last, since, deadline = None, None, time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            image = self._grab()
+            now = time.monotonic()
+            data = image.tobytes()
+            if data != last:
+                last, since, held = data, now, image
+            elif now - since >= STEADY_SECONDS:
+                return self._identify(held)
+        self.test.fail(f"the picture did not stand still within {timeout} s")
+
+    def watch(self, action=None, seconds=1.0, until_steady=False):
+        """Frame indices shown, each change once, from just before `action`
+        (run on a second thread) until `seconds` after it returned, or, with
+        until_steady, until the picture then stands still."""
+        done = threading.Event()
+        failure = []
+
+        def run():
+            try:
+                if action:
+                    action()
+            except Exception as error:  # reported on the test's thread
+                failure.append(error)
+            finally:
+                done.set()
+
+        seen = []
+        last = None
+        since = time.monotonic()
+        worker = threading.Thread(target=run)
+        first = self._grab()
+        worker.start()
+        image = first
+        deadline = None
+        while True:
+            data = image.tobytes()
+            now = time.monotonic()
+            if data != last:
+                seen.append(image)
+                last, since = data, now
+            if done.is_set():
+                if deadline is None:
+                    deadline = now + (PROMPTLY if until_steady else seconds)
+                if until_steady and now - since >= STEADY_SECONDS:
+                    break
+                if now > deadline:
+                    if until_steady:
+                        self.test.fail(f"the picture did not stand still within {PROMPTLY} s")
+                    break
+            image = self._grab()
+        worker.join()
+        if failure:
+            raise failure[0]
+        return [self._identify(image) for image in seen]
+
+    def assert_run(self, indices, direction, first_step=1):
+        """`indices` (from watch) go `direction` (+1 or -1) a frame at a time in
+        one mode, the first move being `first_step` frames. Grabs can miss a
+        frame, so a move may look longer, never shorter; at least four moves
+        are to be seen."""
+        moves = [step(a, b) for a, b in zip(indices, indices[1:])]
+        self.test.assertGreaterEqual(len(moves), 4, f"the animation runs: {indices}")
+        self.test.assertEqual({mode(i) for i in indices[1:]}, {mode(indices[-1])},
+                              f"one mode: {indices}")
+        self.test.assertIn(moves[0] * direction, range(first_step, first_step + 6),
+                           f"first move of {first_step} frame(s): {indices}")
+        for move in moves[1:]:
+            self.test.assertIn(move * direction, range(1, 7), f"direction {direction}: {indices}")
+
+    # --- commands -----------------------------------------------------------
+
+    def key(self, *names):
+        self.viewer.key(*names)
+
+    def hold_where_distinct(self):
+        """Holds the animation ("*") and steps it to a position whose
+        neighbours are told apart beyond doubt; returns the frame index."""
+        self.key("asterisk")
+        index = self.steady()
+        for _ in range(FRAMES_PER_MODE):
+            if position(index) in self.frames.distinct_positions:
+                return index
+            # The shorter way out of the run of near-identical frames.
+            ahead = min((k for k in range(1, FRAMES_PER_MODE)
+                         if position(index + k) in self.frames.distinct_positions))
+            forward = ahead <= FRAMES_PER_MODE // 2
+            self.key("asterisk" if forward else "slash")
+            after = self.steady()
+            self.test.assertEqual(step(index, after), 1 if forward else -1,
+                                  f"a step from {index} showed {after}")
+            index = after
+        self.test.fail("no position with distinct neighbours")
+
+    def ended(self, action, timeout=PROMPTLY):
+        """Runs `action` and waits for the process to end; the exit status
+        (negative: the signal that ended it) and the seconds from the start of
+        `action` to the end of the process, or status None if still running
+        after `timeout`."""
+        process = self.viewer.process
+        pidfd = os.pidfd_open(process.pid)
+        try:
+            started = time.monotonic()
+            action()
+            poller = select.poll()
+            poller.register(pidfd, select.POLLIN)
+            remaining = max(0.0, started + timeout - time.monotonic())
+            if not poller.poll(remaining * 1000):
+                return Ended(None, time.monotonic() - started)
+            seconds = time.monotonic() - started
+        finally:
+            os.close(pidfd)
+        return Ended(process.wait(), seconds)
