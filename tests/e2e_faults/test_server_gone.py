@@ -1,0 +1,66 @@
+"""The X server going away under the running animation, shut down in order
+(SIGTERM) or crashing (SIGKILL): the viewer ends promptly by itself, with a
+failure status and a message, instead of running on without a screen. The
+status and the seconds to the end are printed for the record."""
+
+import os
+import signal
+import sys
+import unittest
+
+from user_view import PROMPTLY, ReferenceFrames, UserView
+from viewer_harness import XServer
+
+
+def server_pid(server):
+    """The Xvfb process of `server`, from the lock file it holds."""
+    with open(f"/tmp/.X{server.display.lstrip(':')}-lock") as lock:
+        return int(lock.read().strip())
+
+
+def remove_left_files(number, pid):
+    """Removes the lock file and socket that a killed Xvfb (`pid`) had no
+    chance to remove."""
+    lock = f"/tmp/.X{number}-lock"
+    try:
+        with open(lock) as held:
+            if int(held.read().strip()) != pid:
+                return
+    except (OSError, ValueError):
+        return
+    for path in (f"/tmp/.X11-unix/X{number}", lock):
+        try:
+            os.remove(path)
+        except FileNotFoundError:
+            pass
+
+
+def drop_screen_grabs(server):
+    """Closes the harness's own connection to `server` while the server is
+    still there: closing it after the server died is a fatal I/O error that
+    Xlib answers by ending the test process."""
+    server._xlib.close()
+
+
+class ServerGone(unittest.TestCase):
+    def test_viewer_ends_when_the_server_goes(self):
+        frames = ReferenceFrames()
+        for how in (signal.SIGTERM, signal.SIGKILL):
+            name = f"X server ended by {signal.Signals(how).name}"
+            with self.subTest(name), XServer() as server:
+                user = UserView(self, server, frames)
+                user.watch(seconds=0.3)  # running
+                pid = server_pid(server)
+                self.addCleanup(remove_left_files, server.display.lstrip(":"), pid)
+                drop_screen_grabs(server)
+                ended = user.ended(lambda: os.kill(pid, how), timeout=PROMPTLY)
+                stderr = user.viewer.process.stderr.read() if ended.status is not None else ""
+                print(f"{name}: status {ended.status} after {ended.seconds:.3f} s; "
+                      f"stderr: {stderr.strip()[:200]!r}", file=sys.stderr)
+                self.assertIsNotNone(ended.status, f"ended within {PROMPTLY} s")
+                self.assertGreater(ended.status, 0, "a failure status of its own, no crash")
+                self.assertTrue(stderr.strip(), "a message says why")
+
+
+if __name__ == "__main__":
+    unittest.main()
