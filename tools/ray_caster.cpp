@@ -122,7 +122,11 @@ void RenderRows(const Scene& scene, const View& view, const RenderSettings& s, i
 }  // namespace
 
 Camera FrameCamera() {
-  return {{-7.0, -9.5, 6.5}, {5.0, 0.0, -3.3}, {0.0, 0.0, 1.0}, Radians(22.5)};
+  // High above and in front, beyond the near journal's end face: the shaft's
+  // upper side leaves the picture, so the top left corner above the journal
+  // stays open except while the near lobe's nose points up and away, when
+  // the nose rises into it.
+  return {{-4.3, -7.8, 10.2}, {4.8, -1.13, -4.03}, {0.0, 0.0, 1.0}, Radians(24.0)};
 }
 
 RgbImage RenderScene(const Scene& scene, const Camera& camera, const RenderSettings& settings) {

@@ -1,7 +1,7 @@
 // Vec3: a point or direction in three-dimensional space, as a plain value.
 //
 // World space, used by every module of the renderer unless a comment says
-// otherwise: X runs along the camshaft from its near end, Y horizontally
+// otherwise: X runs along the camshaft toward its far end, Y horizontally
 // across the shaft away from the viewer, Z straight up. One unit is the
 // deepest stroke of the tappet (the outer lobes' lift).
 //
