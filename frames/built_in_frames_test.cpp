@@ -248,5 +248,58 @@ TEST_F(BuiltInFrames, TheTurnMovesEvenlyAndRestsAtPositionsEightToTen) {
   }
 }
 
+// The top left corner of the picture, above the near journal: the pixels
+// with x + y < kCornerReach. It is black background while the near lobe's
+// nose points down, toward the viewer or straight into the shaft's upper
+// side, and the nose rises into it while it points up and away.
+constexpr int kCornerReach = 40;
+
+// Share of the corner's pixels that show something other than background.
+double CornerCovered(const Picture& p) {
+  int covered = 0;
+  int total = 0;
+  for (int y = 0; y < kCornerReach; ++y) {
+    for (int x = 0; x + y < kCornerReach; ++x) {
+      const std::uint8_t* px = p.pixels + y * p.pitch + x * 4;
+      covered += std::max({px[0], px[1], px[2]}) > 24;
+      ++total;
+    }
+  }
+  return static_cast<double>(covered) / total;
+}
+
+struct CornerCase {
+  int first;  // Positions first..last
+  int last;
+  double least;  // share of the corner covered
+  double most;
+};
+
+// By Position, the same in both modes (the top piece never reaches the
+// corner): open from 0 to 4, the nose rising in from 5, filling it at 8 and
+// 9, still over much of it at 10 as it turns down behind the journal, gone
+// again from 11 on.
+const CornerCase kCorner[] = {
+    {0, 4, 0.0, 0.0},  {5, 5, 0.01, 0.3},  {6, 6, 0.2, 0.8},    {7, 7, 0.6, 1.0},
+    {8, 9, 0.98, 1.0}, {10, 10, 0.4, 1.0}, {11, 17, 0.0, 0.0},
+};
+
+TEST_F(BuiltInFrames, TheNearNoseRisesIntoTheOpenTopLeftCornerOnlyWhilePointingUpAndAway) {
+  for (int mode = 0; mode < 2; ++mode) {
+    for (const CornerCase& c : kCorner) {
+      for (int p = c.first; p <= c.last; ++p) {
+        const double covered = CornerCovered(Frame(18 * mode + p));
+        EXPECT_GE(covered, c.least) << "mode " << mode << ", Position " << p;
+        EXPECT_LE(covered, c.most) << "mode " << mode << ", Position " << p;
+      }
+    }
+    // While it rises in, every step shows more of the nose.
+    for (int p = 5; p < 8; ++p) {
+      EXPECT_LT(CornerCovered(Frame(18 * mode + p)), CornerCovered(Frame(18 * mode + p + 1)))
+          << "mode " << mode << ", Position " << p;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace frames
