@@ -6,7 +6,7 @@ do nothing."""
 import unittest
 
 from user_view import ReferenceFrames, UserView, mode, position, step
-from viewer_harness import FRAMES_PER_MODE, XServer
+from viewer_harness import XServer
 
 # Keys that step one frame from a held animation and hold again.
 STEP_KEYS = [("slash", -1), ("asterisk", +1), ("period", +1), ("KP_Divide", -1),
@@ -83,12 +83,9 @@ class Keys(unittest.TestCase):
         for run_key, step_key, direction in STEP_DURING_RUN:
             with self.subTest(run=run_key, step=step_key):
                 user.key(run_key)
-                indices = user.watch(lambda: user.key(step_key), until_steady=True)
-                moves = [step(a, b) for a, b in zip(indices, indices[1:])]
-                self.assertTrue(moves, f"the run was moving: {indices}")
-                for move in moves:
-                    self.assertIn(move * direction, range(1, 7),
-                                  f"never against the run: {indices}")
+                seen = user.watch(lambda: user.key(step_key), until_steady=True)
+                self.assertGreater(len(seen), 1, f"the run was moving: {seen}")
+                user.assert_never_against(seen, direction)
 
     def test_other_characters_do_nothing(self):
         user = self.started()

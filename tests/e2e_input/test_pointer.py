@@ -77,10 +77,8 @@ class PointerStepping(unittest.TestCase):
             user.assert_run(indices, resumed_direction)
             # It is the key's run again, not just any motion: a step key
             # holds it where it stands instead of stepping against it.
-            indices = user.watch(lambda: user.key("slash"), until_steady=True)
-            for before, after in zip(indices, indices[1:]):
-                self.assertIn(step(before, after) * resumed_direction, range(1, 7),
-                              f"never against the run: {indices}")
+            user.assert_never_against(user.watch(lambda: user.key("slash"), until_steady=True),
+                                      resumed_direction)
         else:
             self.assertEqual(indices, [index], "the saved hold holds")
 

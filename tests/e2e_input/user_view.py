@@ -24,6 +24,11 @@ STEADY_SECONDS = 0.5
 # channel, 0..255) are twins that a screenshot could mix up. It is the limit
 # that Identification.clear() accepts for a match.
 TWIN_DISTANCE = 1.0
+# A change seen within this span of the last sight of the picture before it
+# took at most a few display refreshes, so the move it shows is a few frames
+# at most. Over a longer span (a grab that the machine held up) a run can go
+# more than half a turn, and its direction can no longer be told.
+PROMPT_GAP = 0.05
 # Liveness bound for anything that is to happen "at once".
 PROMPTLY = 5.0
 
@@ -59,6 +64,19 @@ class ReferenceFrames(Frames):
         # Edge p joins positions p and p + 1.
         self.distinct_positions = {p for p in range(n)
                                    if not any(twin_edge[(p + k) % n] for k in (-2, -1, 0, 1))}
+
+
+class Seen(list):
+    """Frame indices in the order shown, each change once; prompt[i] tells
+    whether the change to entry i was seen within PROMPT_GAP."""
+
+    def __init__(self, indices, prompt):
+        super().__init__(indices)
+        self.prompt = prompt
+
+    def moves(self):
+        """The moves between entries that were seen promptly."""
+        return [step(a, b) for a, b, on_time in zip(self, self[1:], self.prompt[1:]) if on_time]
 
 
 class Ended:
@@ -111,7 +129,7 @@ class UserView:
     def watch(self, action=None, seconds=1.0, until_steady=False):
         """Frame indices shown, each change once, from just before `action`
         (run on a second thread) until `seconds` after it returned, or, with
-        until_steady, until the picture then stands still."""
+        until_steady, until the picture then stands still; a Seen."""
         done = threading.Event()
         failure = []
 
@@ -124,19 +142,22 @@ class UserView:
             finally:
                 done.set()
 
-        seen = []
+        images, prompt = [], []
         last = None
-        since = time.monotonic()
         worker = threading.Thread(target=run)
-        first = self._grab()
+        previous_start = None
+        start = time.monotonic()
+        image = self._grab()
+        since = now = time.monotonic()
         worker.start()
-        image = first
         deadline = None
         while True:
             data = image.tobytes()
-            now = time.monotonic()
             if data != last:
-                seen.append(image)
+                images.append(image)
+                # From the start of the grab that still showed the old picture
+                # to the end of the one that shows the new.
+                prompt.append(last is None or now - previous_start <= PROMPT_GAP)
                 last, since = data, now
             if done.is_set():
                 if deadline is None:
@@ -147,25 +168,33 @@ class UserView:
                     if until_steady:
                         self.test.fail(f"the picture did not stand still within {PROMPTLY} s")
                     break
+            previous_start, start = start, time.monotonic()
             image = self._grab()
+            now = time.monotonic()
         worker.join()
         if failure:
             raise failure[0]
-        return [self._identify(image) for image in seen]
+        return Seen([self._identify(image) for image in images], prompt)
 
-    def assert_run(self, indices, direction, first_step=1):
-        """`indices` (from watch) go `direction` (+1 or -1) a frame at a time in
+    def assert_run(self, seen, direction, first_step=1):
+        """`seen` (from watch) goes `direction` (+1 or -1) a frame at a time in
         one mode, the first move being `first_step` frames. Grabs can miss a
         frame, so a move may look longer, never shorter; at least four moves
-        are to be seen."""
-        moves = [step(a, b) for a, b in zip(indices, indices[1:])]
-        self.test.assertGreaterEqual(len(moves), 4, f"the animation runs: {indices}")
-        self.test.assertEqual({mode(i) for i in indices[1:]}, {mode(indices[-1])},
-                              f"one mode: {indices}")
-        self.test.assertIn(moves[0] * direction, range(first_step, first_step + 6),
-                           f"first move of {first_step} frame(s): {indices}")
-        for move in moves[1:]:
-            self.test.assertIn(move * direction, range(1, 7), f"direction {direction}: {indices}")
+        seen promptly are needed."""
+        moves = seen.moves()
+        self.test.assertGreaterEqual(len(moves), 4, f"the animation runs: {seen}")
+        self.test.assertEqual({mode(i) for i in seen[1:]}, {mode(seen[-1])},
+                              f"one mode: {seen}")
+        if seen.prompt[1]:
+            self.test.assertIn(step(seen[0], seen[1]) * direction,
+                               range(first_step, first_step + 6),
+                               f"first move of {first_step} frame(s): {seen}")
+        self.assert_never_against(seen, direction)
+
+    def assert_never_against(self, seen, direction):
+        """No move that `seen` (from watch) shows goes against `direction`."""
+        for move in seen.moves():
+            self.test.assertIn(move * direction, range(1, 7), f"direction {direction}: {seen}")
 
     # --- commands -----------------------------------------------------------
 
@@ -175,6 +204,8 @@ class UserView:
     def hold_where_distinct(self):
         """Holds the animation ("*") and steps it to a position whose
         neighbours are told apart beyond doubt; returns the frame index."""
+        self.test.assertTrue(self.frames.distinct_positions,
+                             "some position has neighbours told apart beyond doubt")
         self.key("asterisk")
         index = self.steady()
         for _ in range(FRAMES_PER_MODE):
