@@ -17,30 +17,14 @@ namespace {
 constexpr long long kLoadingPumps = 35;
 constexpr long long kTicks = 1000000;
 
-// Full-size pictures, so that every tick copies a whole frame to the window.
-class FullSizeHolders final : public app::sdl::HolderSource {
- public:
-  FullSizeHolders() {
-    for (int k = 1; k <= app::sdl::HolderCount; ++k) {
-      pictures_.push_back(
-          std::make_unique<app::sdl::testing::FixturePicture>(640, 480, static_cast<std::uint8_t>(k)));
-    }
-  }
-  const frames::Picture& Holder(int k) const override {
-    return pictures_[static_cast<std::size_t>(k - 1)]->View();
-  }
-
- private:
-  std::vector<std::unique_ptr<app::sdl::testing::FixturePicture>> pictures_;
-};
-
 TEST(Soak, MillionTicksAtFullPaceDoNotGrow) {
   app::DesktopOptions options;
   options.video_driver = "dummy";
   options.wait_for_refresh = false;
   options.fatal_message_box = false;
-  auto desktop =
-      app::sdl::SdlDesktop::Open(options, [] { return std::make_unique<FullSizeHolders>(); });
+  // Full-size pictures, so that every tick copies a whole frame to the window.
+  auto desktop = app::sdl::SdlDesktop::Open(
+      options, [] { return std::make_unique<app::sdl::testing::FixtureHolders>(640, 480); });
 
   LoopHarness harness(*desktop, kLoadingPumps + kTicks);
   app::TwoModeBucketLifter window(harness);

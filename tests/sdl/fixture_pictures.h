@@ -48,12 +48,14 @@ class FixturePicture {
   frames::Picture view_{};
 };
 
-// 36 tiny distinct pictures, one per holder.
+// 36 distinct pictures, one per holder: tiny by default, full frames where a
+// test needs the real cost of drawing them.
 class FixtureHolders final : public HolderSource {
  public:
-  FixtureHolders() {
+  explicit FixtureHolders(int width = 4, int height = 3) {
     for (int k = 1; k <= HolderCount; ++k) {
-      pictures_.push_back(std::make_unique<FixturePicture>(4, 3, static_cast<std::uint8_t>(k)));
+      pictures_.push_back(
+          std::make_unique<FixturePicture>(width, height, static_cast<std::uint8_t>(k)));
     }
   }
   const frames::Picture& Holder(int k) const override {
