@@ -152,7 +152,9 @@ class XServer:
             return False
 
     def __exit__(self, *exc):
-        if self._xlib:
+        # Closing a connection to a server that has gone is a fatal I/O error
+        # that Xlib answers by ending this process; such a connection is left.
+        if self._xlib and self._process and self._process.poll() is None:
             self._xlib.close()
         if self._process and self._process.poll() is None:
             self._process.terminate()

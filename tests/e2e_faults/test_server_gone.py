@@ -35,13 +35,6 @@ def remove_left_files(number, pid):
             pass
 
 
-def drop_screen_grabs(server):
-    """Closes the harness's own connection to `server` while the server is
-    still there: closing it after the server died is a fatal I/O error that
-    Xlib answers by ending the test process."""
-    server._xlib.close()
-
-
 class ServerGone(unittest.TestCase):
     def test_viewer_ends_when_the_server_goes(self):
         frames = ReferenceFrames()
@@ -52,7 +45,6 @@ class ServerGone(unittest.TestCase):
                 user.watch(seconds=0.3)  # running
                 pid = server_pid(server)
                 self.addCleanup(remove_left_files, server.display.lstrip(":"), pid)
-                drop_screen_grabs(server)
                 ended = user.ended(lambda: os.kill(pid, how), timeout=PROMPTLY)
                 stderr = user.viewer.process.stderr.read() if ended.status is not None else ""
                 print(f"{name}: status {ended.status} after {ended.seconds:.3f} s; "
