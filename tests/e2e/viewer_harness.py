@@ -165,6 +165,15 @@ class XServer:
                 self._process.wait()
         return False
 
+    def close_connection(self):
+        """Closes this harness's own connection (screen grabs end here).
+        Call it before ending the server on purpose: closing a connection to a
+        server that has gone is a fatal I/O error that Xlib answers by ending
+        this process."""
+        if self._xlib:
+            self._xlib.close()
+            self._xlib = None
+
     def env(self):
         env = dict(os.environ)
         env["DISPLAY"] = self.display

@@ -45,6 +45,7 @@ class ServerGone(unittest.TestCase):
                 user.watch(seconds=0.3)  # running
                 pid = server_pid(server)
                 self.addCleanup(remove_left_files, server.display.lstrip(":"), pid)
+                server.close_connection()
                 ended = user.ended(lambda: os.kill(pid, how), timeout=PROMPTLY)
                 stderr = user.viewer.process.stderr.read() if ended.status is not None else ""
                 print(f"{name}: status {ended.status} after {ended.seconds:.3f} s; "
