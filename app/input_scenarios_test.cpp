@@ -13,7 +13,9 @@ namespace app {
 namespace {
 
 constexpr int kLoadingPumps = 35;
-constexpr int WaitOfTick(int tick) { return kLoadingPumps + tick; }
+constexpr int WaitOfTick(int tick) {
+  return kLoadingPumps + tick;
+}
 
 using E = ScriptedEvent;
 
@@ -33,9 +35,7 @@ const std::vector<Scenario>& Scenarios() {
       {"step back over frame 0 from a hold",
        {{1, {E::Key('/')}}, {2, {E::Key('/')}}, {3, {E::Key('/')}}},
        {1, 0, 17, 16, 16}},
-      {"forward run moves two frames on its first tick",
-       {{2, {E::Key('+')}}},
-       {1, 2, 4, 5, 6}},
+      {"forward run moves two frames on its first tick", {{2, {E::Key('+')}}}, {1, 2, 4, 5, 6}},
       {"comma acts as plus", {{2, {E::Key(',')}}}, {1, 2, 4, 5, 6}},
       {"backward run", {{3, {E::Key('-')}}}, {1, 2, 3, 1, 0, 17}},
       {"a step during a flagged run holds where it stands",

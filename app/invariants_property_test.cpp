@@ -37,13 +37,14 @@ constexpr std::array<std::array<Expected, 3>, 6> kOutcome{{
 }};
 
 ScriptedEvent RandomEvent(std::mt19937& rng) {
-  static constexpr std::array<std::uint16_t, 14> kKeys{u'-', u'+', u',', u'/', u'*', u'.', u' ',
+  static constexpr std::array<std::uint16_t, 14> kKeys{u'-', u'+', u',', u'/', u'*',  u'.',   u' ',
                                                        u' ', u'a', u'=', u'0', u'\r', 0x2212, 0};
   std::uniform_int_distribution<int> kind(0, 9);
   std::uniform_real_distribution<float> x(-0.1f, 14.9f);
   std::uniform_real_distribution<float> y(-0.1f, 18.8f);
   const int k = kind(rng);
-  if (k < 5) return ScriptedEvent::Key(kKeys[std::uniform_int_distribution<std::size_t>(0, 13)(rng)]);
+  if (k < 5)
+    return ScriptedEvent::Key(kKeys[std::uniform_int_distribution<std::size_t>(0, 13)(rng)]);
   if (k < 9) return ScriptedEvent::Move(x(rng), y(rng));
   return ScriptedEvent::Click();
 }
@@ -83,7 +84,8 @@ std::string RunSeed(std::uint32_t seed) {
     if (s.Command != engine::Hold && s.Command != engine::Run) return fail("Command after tick");
     if (s.Command == engine::Hold && (s.RunningForward != 0 || s.RunningBackward != 0))
       return fail("Hold with a run flag set");
-    if (shown_index != s.Position + 18 * s.Mode) return fail("shown frame is not Position + 18 Mode");
+    if (shown_index != s.Position + 18 * s.Mode)
+      return fail("shown frame is not Position + 18 Mode");
 
     const int flags = before.RunningForward == 1 ? 1 : before.RunningBackward == 1 ? 2 : 0;
     const Expected& e =

@@ -42,10 +42,18 @@ void ScriptedPlatform::PumpEvents(SurfaceEvents& handlers) {
   if (const auto it = script_.find(pumps_); it != script_.end()) {
     for (const ScriptedEvent& e : it->second) {
       switch (e.kind) {
-        case ScriptedEvent::Kind::Key: handlers.HandleKeyPress(e.code); break;
-        case ScriptedEvent::Kind::Move: handlers.HandlePointerMove(0, 0, e.x, e.y); break;
-        case ScriptedEvent::Kind::Click: handlers.HandlePointerClick(); break;
-        case ScriptedEvent::Kind::DoubleClick: handlers.HandlePointerDoubleClick(); break;
+        case ScriptedEvent::Kind::Key:
+          handlers.HandleKeyPress(e.code);
+          break;
+        case ScriptedEvent::Kind::Move:
+          handlers.HandlePointerMove(0, 0, e.x, e.y);
+          break;
+        case ScriptedEvent::Kind::Click:
+          handlers.HandlePointerClick();
+          break;
+        case ScriptedEvent::Kind::DoubleClick:
+          handlers.HandlePointerDoubleClick();
+          break;
       }
     }
   }
@@ -53,7 +61,9 @@ void ScriptedPlatform::PumpEvents(SurfaceEvents& handlers) {
   if (pumps_ >= last_pump_) throw ScriptStop{ScriptStop::Why::ScriptDone, {}, pumps_};
 }
 
-void ScriptedPlatform::EndProcess() { throw ScriptStop{ScriptStop::Why::EndProcess, {}, pumps_}; }
+void ScriptedPlatform::EndProcess() {
+  throw ScriptStop{ScriptStop::Why::EndProcess, {}, pumps_};
+}
 
 void ScriptedPlatform::Fatal(std::string_view what) {
   throw ScriptStop{ScriptStop::Why::Fatal, std::string(what), pumps_};

@@ -60,8 +60,12 @@ void TwoModeBucketLifter::HandlePointerMove(int /*buttons*/, int /*modifiers*/, 
   }
 }
 
-void TwoModeBucketLifter::HandlePointerClick() { input::HandlePointerClick(state_); }
+void TwoModeBucketLifter::HandlePointerClick() {
+  input::HandlePointerClick(state_);
+}
 
-void TwoModeBucketLifter::HandlePointerDoubleClick() { QuitProgram(); }
+void TwoModeBucketLifter::HandlePointerDoubleClick() {
+  QuitProgram();
+}
 
 }  // namespace app

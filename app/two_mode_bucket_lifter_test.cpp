@@ -17,7 +17,9 @@ namespace app {
 namespace {
 
 constexpr int kLoadingPumps = 35;
-constexpr int WaitOfTick(int tick) { return kLoadingPumps + tick; }
+constexpr int WaitOfTick(int tick) {
+  return kLoadingPumps + tick;
+}
 
 using E = ScriptedEvent;
 
@@ -50,7 +52,8 @@ TEST(StartUp, FrameZeroFirstThenThirtyFivePumpsThenTicks) {
   EXPECT_EQ(first_tick - calls.begin(), 1 + kLoadingPumps)
       << "exactly 35 loading pumps and none between the last of them and the first tick";
 
-  const std::vector<int> expected{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 0, 1, 2};
+  const std::vector<int> expected{1,  2,  3,  4,  5,  6,  7,  8, 9, 10,
+                                  11, 12, 13, 14, 15, 16, 17, 0, 1, 2};
   EXPECT_EQ(TickFrames(platform), expected);
 }
 
@@ -92,7 +95,7 @@ TEST(StartUp, ClickWhileLoadingKeepsPointerSteppingOn) {
   ScriptedPlatform platform(WaitOfTick(4));
   platform.At(10, {E::Key('+'), E::Click(), E::Move(1.0f, 2.0f)});
   platform.At(WaitOfTick(2), {E::Move(1.0f, 3.0f)});  // down: a step forward...
-  platform.At(WaitOfTick(3), {E::Click()});             // ...then restore what loading saved
+  platform.At(WaitOfTick(3), {E::Click()});           // ...then restore what loading saved
   TwoModeBucketLifter window(platform);
   RunUntilStop(window);
 

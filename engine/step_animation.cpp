@@ -6,7 +6,9 @@ namespace {
 // One frame back is 17 added modulo 18, so that every sum stays non-negative.
 constexpr int OneBack = FramesPerCycle - 1;
 
-std::int16_t Wrap(int sum) { return static_cast<std::int16_t>(sum % FramesPerCycle); }
+std::int16_t Wrap(int sum) {
+  return static_cast<std::int16_t>(sum % FramesPerCycle);
+}
 
 }  // namespace
 

@@ -280,7 +280,7 @@ struct CornerCase {
 // 9, still over much of it at 10 as it turns down behind the journal, gone
 // again from 11 on.
 const CornerCase kCorner[] = {
-    {0, 4, 0.0, 0.0},  {5, 5, 0.01, 0.3},  {6, 6, 0.2, 0.8},    {7, 7, 0.6, 1.0},
+    {0, 4, 0.0, 0.0},  {5, 5, 0.01, 0.3},  {6, 6, 0.2, 0.8},   {7, 7, 0.6, 1.0},
     {8, 9, 0.98, 1.0}, {10, 10, 0.4, 1.0}, {11, 17, 0.0, 0.0},
 };
 

@@ -10,8 +10,8 @@ namespace {
 
 using engine::AnimationState;
 
-constexpr float kWidth = 14.882754f;   // inner width in user units
-constexpr float kHeight = 29.84375f;   // inner height in user units
+constexpr float kWidth = 14.882754f;  // inner width in user units
+constexpr float kHeight = 29.84375f;  // inner height in user units
 constexpr float kRowStep = 29.84375f / 764.0f;
 
 struct PaceCase {

@@ -29,12 +29,12 @@ inline constexpr int kModes = 2;
 
 // Shaft, in world units.
 struct ShaftDims {
-  double base_radius = 1.6;   // lobe base circles and the near journal alike
+  double base_radius = 1.6;    // lobe base circles and the near journal alike
   double journal_start = 0.9;  // the near journal's flat end face, where the shaft begins
   double journal_end = 1.7;    // the journal spans X from journal_start to here
-  double core_radius = 1.15;  // the shaft in the grooves and the gap by the journal
-  double thin_radius = 1.0;   // the shaft beyond the far lobe
-  double shaft_end = 24.0;    // well beyond the picture's upper right edge
+  double core_radius = 1.15;   // the shaft in the grooves and the gap by the journal
+  double thin_radius = 1.0;    // the shaft beyond the far lobe
+  double shaft_end = 24.0;     // well beyond the picture's upper right edge
 };
 
 struct LobeSlot {

@@ -11,9 +11,8 @@ void AddCamshaft(const Mechanism& m, double nose_angle, std::vector<Solid>& out)
   const Vec2 down = NoseDirection(nose_angle);
   const Vec3 turned{0.0, down.u, down.v};  // the outer noses' direction, square to X
   const Vec3 origin{0.0, 0.0, 0.0};
-  out.push_back(
-      MakeCylinder(origin, kX, turned, s.base_radius, s.journal_start, s.journal_end,
-                   Material::kJournalFace));
+  out.push_back(MakeCylinder(origin, kX, turned, s.base_radius, s.journal_start, s.journal_end,
+                             Material::kJournalFace));
   const double far_lobe_end = m.lobes.back().x_far;
   out.push_back(MakeCylinder(origin, kX, turned, s.core_radius, s.journal_end, far_lobe_end,
                              Material::kSteel));

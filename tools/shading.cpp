@@ -128,7 +128,8 @@ Vec3 Shade(const Scene& scene, const Hit& hit, Vec3 point, Vec3 to_eye, bool lit
   if (lit) {
     const double diffuse = std::max(0.0, Dot(n, l));
     const Vec3 half = Normalized(l + to_eye);
-    const double highlight = diffuse > 0.0 ? std::pow(std::max(0.0, Dot(n, half)), f.shininess) : 0.0;
+    const double highlight =
+        diffuse > 0.0 ? std::pow(std::max(0.0, Dot(n, half)), f.shininess) : 0.0;
     colour = colour + base * (1.05 * diffuse) + Vec3{1.0, 0.97, 0.92} * (f.specular * highlight);
   }
   return colour;

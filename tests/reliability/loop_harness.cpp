@@ -17,7 +17,11 @@ long StatusKiB(std::string_view field) {
 
 }  // namespace
 
-long PeakResidentKiB() { return StatusKiB("VmHWM:"); }
-long ResidentKiB() { return StatusKiB("VmRSS:"); }
+long PeakResidentKiB() {
+  return StatusKiB("VmHWM:");
+}
+long ResidentKiB() {
+  return StatusKiB("VmRSS:");
+}
 
 }  // namespace reliability
