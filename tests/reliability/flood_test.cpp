@@ -92,6 +92,8 @@ TEST(Flood, TenThousandKeysAndMovesInOneWait) {
   const long last = peak[static_cast<std::size_t>(kLoadingPumps + kFloodWaits.back())];
   EXPECT_LE(last - first, 1024) << "peak KiB after the first flood " << first << ", after the last "
                                 << last;
+  RecordProperty("peak_kib_before_floods",
+                 std::to_string(peak[static_cast<std::size_t>(kLoadingPumps + 1)]));
   RecordProperty("peak_kib_first_flood", std::to_string(first));
   RecordProperty("peak_kib_last_flood", std::to_string(last));
 }
