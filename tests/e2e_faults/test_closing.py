@@ -11,8 +11,7 @@ import signal
 import sys
 import unittest
 
-from user_view import PROMPTLY, ReferenceFrames, UserView
-from viewer_harness import XServer
+from user_view import PROMPTLY, ViewerTestCase
 
 CLIENT_MESSAGE = 33
 
@@ -70,11 +69,10 @@ CASES = [
 ]
 
 
-class EndedFromOutside(unittest.TestCase):
+class EndedFromOutside(ViewerTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.frames = ReferenceFrames()
-        cls.server = XServer().__enter__()
+        super().setUpClass()
         # As from a terminal where Ctrl-C reaches the viewer: SIGINT at its
         # default action in the viewer, even if whatever started the tests
         # ignores it (children inherit an ignored signal, not a handler).
@@ -83,12 +81,12 @@ class EndedFromOutside(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         signal.signal(signal.SIGINT, cls.sigint)
-        cls.server.__exit__(None, None, None)
+        super().tearDownClass()
 
     def test_ends_promptly_with_a_clear_status(self):
         for name, how, expected in CASES:
             with self.subTest(name):
-                user = UserView(self, self.server, self.frames)
+                user = self.started()
                 user.watch(seconds=0.3)  # running
                 ended = user.ended(lambda: how(user), timeout=PROMPTLY)
                 stderr = user.viewer.process.stderr.read() if ended.status is not None else ""

@@ -5,8 +5,7 @@ do nothing."""
 
 import unittest
 
-from user_view import ReferenceFrames, UserView, mode, position, step
-from viewer_harness import XServer
+from user_view import ViewerTestCase, mode, position, step
 
 # Keys that step one frame from a held animation and hold again.
 STEP_KEYS = [("slash", -1), ("asterisk", +1), ("period", +1), ("KP_Divide", -1),
@@ -22,19 +21,7 @@ IGNORED_KEYS = ["a", "Z", "equal", "0", "KP_5", "Return", "BackSpace", "Tab", "u
                 "Shift_L", "F1"]
 
 
-class Keys(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.frames = ReferenceFrames()
-        cls.server = XServer().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__(None, None, None)
-
-    def started(self):
-        return UserView(self, self.server, self.frames)
-
+class Keys(ViewerTestCase):
     def test_step_forward_key_holds_the_animation(self):
         for name in ("asterisk", "period", "KP_Multiply"):
             with self.subTest(key=name):

@@ -5,8 +5,7 @@ run that was saved by the first."""
 
 import unittest
 
-from user_view import ReferenceFrames, UserView, mode, position, step
-from viewer_harness import XServer
+from user_view import ViewerTestCase, mode, position, step
 
 X = 320
 FIRST_CLICK_Y = 60
@@ -14,22 +13,13 @@ FIRST_CLICK_Y = 60
 STRIDE = 14
 
 
-class PointerStepping(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.frames = ReferenceFrames()
-        cls.server = XServer().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__(None, None, None)
-
+class PointerStepping(ViewerTestCase):
     def check_stepping_then_resume(self, run_key, resumed_direction):
         """Holds the animation and starts a run with `run_key` (None: stays
         held), switches pointer stepping on and steps with moves, then
         switches it off again; what follows goes `resumed_direction` (0:
         held)."""
-        user = UserView(self, self.server, self.frames)
+        user = self.started()
         viewer = user.viewer
         start = user.hold_where_distinct()
         if run_key:
@@ -92,7 +82,7 @@ class PointerStepping(unittest.TestCase):
         self.check_stepping_then_resume(None, 0)
 
     def test_moves_with_stepping_off_leave_the_run_running(self):
-        user = UserView(self, self.server, self.frames)
+        user = self.started()
         user.key("minus")
 
         def sweep():

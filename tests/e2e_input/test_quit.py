@@ -7,8 +7,7 @@ import sys
 import time
 import unittest
 
-from user_view import PROMPTLY, ReferenceFrames, UserView
-from viewer_harness import XServer
+from user_view import PROMPTLY, ViewerTestCase
 
 # Longer than a desktop's double-click interval: two clicks this far apart
 # are two clicks.
@@ -53,20 +52,11 @@ CASES = [
 ]
 
 
-class Quit(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.frames = ReferenceFrames()
-        cls.server = XServer().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__(None, None, None)
-
+class Quit(ViewerTestCase):
     def test_quit_ends_the_process_at_once_with_status_0(self):
         for name, setup, action in CASES:
             with self.subTest(name):
-                user = UserView(self, self.server, self.frames)
+                user = self.started()
                 setup(user)
                 ended = user.ended(lambda: action(user), timeout=PROMPTLY)
                 print(f"{name}: status {ended.status} after {ended.seconds:.3f} s",

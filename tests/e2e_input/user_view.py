@@ -11,10 +11,11 @@ import os
 import select
 import threading
 import time
+import unittest
 
 from PIL import ImageChops, ImageStat
 
-from viewer_harness import FRAMES_PER_MODE, Frames, Viewer
+from viewer_harness import FRAMES_PER_MODE, Frames, Viewer, XServer
 
 # A picture unchanged for this long, with the screen grabbed every few
 # milliseconds, is held: a run at one frame per display refresh changes it
@@ -241,3 +242,20 @@ class UserView:
         finally:
             os.close(pidfd)
         return Ended(process.wait(), seconds)
+
+
+class ViewerTestCase(unittest.TestCase):
+    """Tests that share one private X server and the reference frames; each
+    test starts its own viewer on that server with started()."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.frames = ReferenceFrames()
+        cls.server = XServer().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+
+    def started(self):
+        return UserView(self, self.server, self.frames)
