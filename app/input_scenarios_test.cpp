@@ -12,9 +12,9 @@
 namespace app {
 namespace {
 
-constexpr int kLoadingPumps = 35;
+constexpr int LoadingPumps = 35;
 constexpr int WaitOfTick(int tick) {
-  return kLoadingPumps + tick;
+  return LoadingPumps + tick;
 }
 
 using E = ScriptedEvent;
@@ -97,10 +97,7 @@ TEST(InputThroughTheMainLoop, Scenarios) {
     } catch (const ScriptStop& stop) {
       EXPECT_EQ(stop.why, ScriptStop::Why::ScriptDone) << sc.what << ": " << stop.message;
     }
-    std::vector<int> frames;
-    const std::vector<int> shown = platform.Shown();
-    for (std::size_t i = 1; i < shown.size(); ++i) frames.push_back(shown[i] - 1);
-    EXPECT_EQ(frames, sc.frames) << sc.what;
+    EXPECT_EQ(platform.TickFrames(), sc.frames) << sc.what;
   }
 }
 
@@ -112,7 +109,7 @@ TEST(InputThroughTheMainLoop, PaceAfterSteppingStaysUntilTheNextMove) {
   std::vector<float> delays;
   TwoModeBucketLifter window(platform);
   platform.AfterEachPump([&](int pump) {
-    if (pump > kLoadingPumps) delays.push_back(window.State().Delay);
+    if (pump > LoadingPumps) delays.push_back(window.State().Delay);
   });
   platform.At(WaitOfTick(5), {E::Move(2.0f, 0.5f)});
   try {

@@ -14,7 +14,6 @@
 namespace app {
 namespace {
 
-constexpr int kLoadingPumps = 35;
 constexpr int kTicks = 100000;
 
 struct Expected {
@@ -52,9 +51,9 @@ ScriptedEvent RandomEvent(std::mt19937& rng) {
 // Runs kTicks ticks of a script made from `seed`; returns the first failure.
 std::string RunSeed(std::uint32_t seed) {
   std::mt19937 rng(seed);
-  ScriptedPlatform platform(kLoadingPumps + kTicks);
+  ScriptedPlatform platform(LoadingPumps + kTicks);
   std::uniform_int_distribution<int> count(0, 3);
-  for (int pump = 1; pump <= kLoadingPumps + kTicks; ++pump) {
+  for (int pump = 1; pump <= LoadingPumps + kTicks; ++pump) {
     std::vector<ScriptedEvent> events(static_cast<std::size_t>(count(rng)));
     for (ScriptedEvent& e : events) e = RandomEvent(rng);
     platform.At(pump, std::move(events));
@@ -65,12 +64,12 @@ std::string RunSeed(std::uint32_t seed) {
   platform.AfterEachPump([&](int pump) {
     before = window.State();
     // The first tick starts from the start values, written after this pump.
-    if (pump == kLoadingPumps) engine::ApplyStartValues(before);
+    if (pump == LoadingPumps) engine::ApplyStartValues(before);
   });
   platform.BeforeEachPump([&](int pump) {
-    if (pump <= kLoadingPumps || !failure.empty()) return;
+    if (pump <= LoadingPumps || !failure.empty()) return;
     const engine::AnimationState& s = window.State();
-    const int tick = pump - kLoadingPumps;
+    const int tick = pump - LoadingPumps;
     const int shown_index = platform.LastShown() - 1;
     auto fail = [&](const char* what) {
       failure = "seed " + std::to_string(seed) + ", tick " + std::to_string(tick) + ": " + what;

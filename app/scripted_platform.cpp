@@ -19,6 +19,13 @@ std::vector<int> ScriptedPlatform::Shown() const {
   return shown;
 }
 
+std::vector<int> ScriptedPlatform::TickFrames() const {
+  const std::vector<int> shown = Shown();
+  std::vector<int> frames;
+  for (std::size_t i = 1; i < shown.size(); ++i) frames.push_back(shown[i] - 1);
+  return frames;
+}
+
 const frames::Picture& ScriptedPlatform::HolderPicture(int k) {
   if (k < 1 || k > 36) Fatal("no holder Image" + std::to_string(k));
   return pictures_[static_cast<std::size_t>(k - 1)];

@@ -23,6 +23,13 @@
 
 namespace app {
 
+// LoadFrames pumps 1 to 35; the wait of tick t is pump 35 + t, so events
+// scripted for WaitOfTick(t) act on tick t + 1.
+inline constexpr int LoadingPumps = 35;
+constexpr int WaitOfTick(int tick) {
+  return LoadingPumps + tick;
+}
+
 struct ScriptedEvent {
   enum class Kind { Key, Move, Click, DoubleClick };
   Kind kind = Kind::Key;
@@ -60,6 +67,8 @@ class ScriptedPlatform final : public Platform {
   const std::vector<int>& Calls() const { return calls_; }
   // Holder numbers put on the surface, in order.
   std::vector<int> Shown() const;
+  // Frame indexes (holder number - 1) shown by the ticks, in order.
+  std::vector<int> TickFrames() const;
   int LastShown() const { return last_shown_; }
   int Pumps() const { return pumps_; }
   bool Cleared() const { return cleared_; }

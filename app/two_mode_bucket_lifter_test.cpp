@@ -1,7 +1,5 @@
 // The real start-up and main loop, driven by a scripted platform.
 //
-// Pump numbering: LoadFrames pumps 1 to 35; the wait of tick t pumps 35 + t,
-// so events scripted for pump 35 + t act on tick t + 1.
 #include "app/two_mode_bucket_lifter.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +14,9 @@
 namespace app {
 namespace {
 
-constexpr int kLoadingPumps = 35;
+constexpr int LoadingPumps = 35;
 constexpr int WaitOfTick(int tick) {
-  return kLoadingPumps + tick;
+  return LoadingPumps + tick;
 }
 
 using E = ScriptedEvent;
@@ -31,14 +29,6 @@ ScriptStop RunUntilStop(TwoModeBucketLifter& window) {
   }
 }
 
-// Frame indexes (holder number - 1) shown by the ticks, after loading.
-std::vector<int> TickFrames(const ScriptedPlatform& platform) {
-  const std::vector<int> shown = platform.Shown();
-  std::vector<int> frames;
-  for (std::size_t i = 1; i < shown.size(); ++i) frames.push_back(shown[i] - 1);
-  return frames;
-}
-
 TEST(StartUp, FrameZeroFirstThenThirtyFivePumpsThenTicks) {
   ScriptedPlatform platform(WaitOfTick(20));
   TwoModeBucketLifter window(platform);
@@ -49,12 +39,12 @@ TEST(StartUp, FrameZeroFirstThenThirtyFivePumpsThenTicks) {
   EXPECT_EQ(calls[0], 1) << "frame 0 is on the surface before the first pump";
   const auto first_tick = std::find_if(calls.begin() + 1, calls.end(),
                                        [](int c) { return c != ScriptedPlatform::PumpMark; });
-  EXPECT_EQ(first_tick - calls.begin(), 1 + kLoadingPumps)
+  EXPECT_EQ(first_tick - calls.begin(), 1 + LoadingPumps)
       << "exactly 35 loading pumps and none between the last of them and the first tick";
 
   const std::vector<int> expected{1,  2,  3,  4,  5,  6,  7,  8, 9, 10,
                                   11, 12, 13, 14, 15, 16, 17, 0, 1, 2};
-  EXPECT_EQ(TickFrames(platform), expected);
+  EXPECT_EQ(platform.TickFrames(), expected);
 }
 
 TEST(StartUp, EveryTickShowsOneFrameAndPumpsOnce) {
@@ -62,7 +52,7 @@ TEST(StartUp, EveryTickShowsOneFrameAndPumpsOnce) {
   TwoModeBucketLifter window(platform);
   RunUntilStop(window);
   const std::vector<int>& calls = platform.Calls();
-  for (std::size_t i = 1 + kLoadingPumps; i + 1 < calls.size(); i += 2) {
+  for (std::size_t i = 1 + LoadingPumps; i + 1 < calls.size(); i += 2) {
     EXPECT_NE(calls[i], ScriptedPlatform::PumpMark) << "call " << i;
     EXPECT_EQ(calls[i + 1], ScriptedPlatform::PumpMark) << "call " << i + 1;
   }
@@ -71,12 +61,12 @@ TEST(StartUp, EveryTickShowsOneFrameAndPumpsOnce) {
 TEST(StartUp, StartValuesOverwriteWhatLoadingInputWrote) {
   ScriptedPlatform platform(WaitOfTick(1));
   platform.At(3, {E::Key(' '), E::Key('-'), E::Move(5.0f, 7.0f)});
-  platform.At(kLoadingPumps, {E::Key('/'), E::Key(' ')});
+  platform.At(LoadingPumps, {E::Key('/'), E::Key(' ')});
   engine::AnimationState after_loading;
   engine::AnimationState after_first_tick;
   TwoModeBucketLifter window(platform);
   platform.AfterEachPump([&](int pump) {
-    if (pump == kLoadingPumps) after_loading = window.State();
+    if (pump == LoadingPumps) after_loading = window.State();
     if (pump == WaitOfTick(1)) after_first_tick = window.State();
   });
   RunUntilStop(window);
@@ -88,7 +78,7 @@ TEST(StartUp, StartValuesOverwriteWhatLoadingInputWrote) {
   EXPECT_EQ(after_first_tick.Mode, 0);
   EXPECT_EQ(after_first_tick.ModeStep, 1);
   EXPECT_EQ(after_first_tick.Delay, 1000000.0f);
-  EXPECT_EQ(TickFrames(platform), std::vector<int>{1});
+  EXPECT_EQ(platform.TickFrames(), std::vector<int>{1});
 }
 
 TEST(StartUp, ClickWhileLoadingKeepsPointerSteppingOn) {
@@ -105,7 +95,7 @@ TEST(StartUp, ClickWhileLoadingKeepsPointerSteppingOn) {
   EXPECT_EQ(s.SavedCommand, engine::StartForward);
   // Start-up run 1, 2; the move steps to 3 and holds; the restored "+" then
   // starts a forward run two frames on.
-  EXPECT_EQ(TickFrames(platform), (std::vector<int>{1, 2, 3, 5}));
+  EXPECT_EQ(platform.TickFrames(), (std::vector<int>{1, 2, 3, 5}));
 }
 
 TEST(Quitting, EscOrDoubleClickWhileLoadingEndsBeforeAnyTick) {
@@ -128,7 +118,7 @@ TEST(Quitting, EscWhileRunningEndsWithoutAnotherTick) {
   platform.At(WaitOfTick(4), {E::Key(27)});
   TwoModeBucketLifter window(platform);
   EXPECT_EQ(RunUntilStop(window).why, ScriptStop::Why::EndProcess);
-  EXPECT_EQ(TickFrames(platform), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(platform.TickFrames(), (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST(ShowFrame, IndexOutsideTheTableIsFatalAndReadsNothing) {
@@ -187,7 +177,7 @@ TEST(WaitFrame, NegativeDelayStillPumps) {
   RunUntilStop(window);
   EXPECT_LT(window.State().Delay, 0.0f);
   EXPECT_EQ(platform.Pumps(), WaitOfTick(6));
-  EXPECT_EQ(TickFrames(platform), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(platform.TickFrames(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
 }  // namespace
