@@ -1,5 +1,4 @@
 // The real start-up and main loop, driven by a scripted platform.
-//
 #include "app/two_mode_bucket_lifter.h"
 
 #include <gtest/gtest.h>
