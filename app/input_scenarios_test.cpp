@@ -12,11 +12,6 @@
 namespace app {
 namespace {
 
-constexpr int LoadingPumps = 35;
-constexpr int WaitOfTick(int tick) {
-  return LoadingPumps + tick;
-}
-
 using E = ScriptedEvent;
 
 struct Scenario {

@@ -13,11 +13,6 @@
 namespace app {
 namespace {
 
-constexpr int LoadingPumps = 35;
-constexpr int WaitOfTick(int tick) {
-  return LoadingPumps + tick;
-}
-
 using E = ScriptedEvent;
 
 ScriptStop RunUntilStop(TwoModeBucketLifter& window) {
