@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "app/sdl/desktop.h"
+#include "bench/no_handlers.h"
 
 namespace {
 
@@ -19,13 +20,7 @@ long long MonotonicNs() {
   return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-class NoHandlers final : public app::SurfaceEvents {
- public:
-  void HandleKeyPress(std::uint16_t) override {}
-  void HandlePointerMove(int, int, float, float) override {}
-  void HandlePointerClick() override {}
-  void HandlePointerDoubleClick() override {}
-};
+using bench::NoHandlers;
 
 }  // namespace
 

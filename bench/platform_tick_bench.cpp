@@ -9,16 +9,11 @@
 #include <memory>
 
 #include "app/sdl/desktop.h"
+#include "bench/no_handlers.h"
 
 namespace {
 
-class NoHandlers final : public app::SurfaceEvents {
- public:
-  void HandleKeyPress(std::uint16_t) override {}
-  void HandlePointerMove(int, int, float, float) override {}
-  void HandlePointerClick() override {}
-  void HandlePointerDoubleClick() override {}
-};
+using bench::NoHandlers;
 
 app::Desktop& SharedDesktop() {
   static const std::unique_ptr<app::Desktop> desktop = [] {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../sdl/fixture_pictures.h"
+#include "../sdl/dummy_desktop.h"
 #include "app/two_mode_bucket_lifter.h"
 #include "loop_harness.h"
 
@@ -34,12 +34,7 @@ std::string FloodText() {
 }
 
 TEST(Flood, TenThousandKeysAndMovesInOneWait) {
-  app::DesktopOptions options;
-  options.video_driver = "dummy";
-  options.wait_for_refresh = false;
-  options.fatal_message_box = false;
-  auto desktop = app::sdl::SdlDesktop::Open(
-      options, [] { return std::make_unique<app::sdl::testing::FixtureHolders>(); });
+  auto desktop = app::sdl::testing::OpenDummyDesktop();
 
   const long long last_pump = kLoadingPumps + kFloodWaits.back() + 2;
   LoopHarness harness(*desktop, last_pump);

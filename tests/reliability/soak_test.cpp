@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../sdl/fixture_pictures.h"
+#include "../sdl/dummy_desktop.h"
 #include "app/two_mode_bucket_lifter.h"
 #include "loop_harness.h"
 
@@ -18,13 +18,8 @@ constexpr long long kLoadingPumps = 35;
 constexpr long long kTicks = 1000000;
 
 TEST(Soak, MillionTicksAtFullPaceDoNotGrow) {
-  app::DesktopOptions options;
-  options.video_driver = "dummy";
-  options.wait_for_refresh = false;
-  options.fatal_message_box = false;
   // Full-size pictures, so that every tick copies a whole frame to the window.
-  auto desktop = app::sdl::SdlDesktop::Open(
-      options, [] { return std::make_unique<app::sdl::testing::FixtureHolders>(640, 480); });
+  auto desktop = app::sdl::testing::OpenDummyDesktop(640, 480);
 
   LoopHarness harness(*desktop, kLoadingPumps + kTicks);
   app::TwoModeBucketLifter window(harness);

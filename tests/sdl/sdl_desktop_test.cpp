@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/sdl/surface_layout.h"
+#include "dummy_desktop.h"
 #include "fixture_pictures.h"
 
 namespace app::sdl {
@@ -27,17 +28,8 @@ namespace {
 using testing::FixtureHolders;
 using testing::FixturePicture;
 
-DesktopOptions TestOptions() {
-  DesktopOptions options;
-  options.video_driver = "dummy";
-  options.wait_for_refresh = false;
-  options.fatal_message_box = false;
-  return options;
-}
-
-std::unique_ptr<SdlDesktop> OpenTestDesktop() {
-  return SdlDesktop::Open(TestOptions(), [] { return std::make_unique<FixtureHolders>(); });
-}
+using testing::DummyDesktopOptions;
+using testing::OpenDummyDesktop;
 
 // One call the desktop made on the viewer's handlers.
 struct Call {
@@ -86,7 +78,7 @@ class DummyDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    desktop_ = OpenTestDesktop();
+    desktop_ = OpenDummyDesktop();
   }
 
   std::vector<Call> Pump() {
@@ -347,7 +339,7 @@ TEST_F(DummyDesktopTest, FailuresAreReportedInOneLineAndEndTheProcess) {
 
 TEST(SdlDesktopOpen, WithoutADisplayItPrintsOneLineAndExitsWithStatusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  DesktopOptions options = TestOptions();
+  DesktopOptions options = DummyDesktopOptions();
   options.video_driver = "no-such-display";
   EXPECT_EXIT(SdlDesktop::Open(options, [] { return std::make_unique<FixtureHolders>(); }),
               ::testing::ExitedWithCode(1), "^bimodulift-viewer: cannot open a display: .+\n$");
@@ -355,7 +347,7 @@ TEST(SdlDesktopOpen, WithoutADisplayItPrintsOneLineAndExitsWithStatusOne) {
 
 TEST(SdlDesktopOpen, HoldersThatCannotBeMadeAreFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(SdlDesktop::Open(TestOptions(),
+  EXPECT_EXIT(SdlDesktop::Open(DummyDesktopOptions(),
                                []() -> std::unique_ptr<HolderSource> {
                                  throw std::runtime_error("holder Image5 has no picture data");
                                }),

@@ -1,0 +1,29 @@
+// The SDL desktop on SDL's in-memory dummy video driver, with fixture holders,
+// as the window-layer and reliability tests open it: no refresh wait (the
+// tests pace nothing) and no message box (it would wait for a user).
+#pragma once
+
+#include <memory>
+
+#include "app/sdl/sdl_desktop.h"
+#include "fixture_pictures.h"
+
+namespace app::sdl::testing {
+
+inline DesktopOptions DummyDesktopOptions() {
+  DesktopOptions options;
+  options.video_driver = "dummy";
+  options.wait_for_refresh = false;
+  options.fatal_message_box = false;
+  return options;
+}
+
+// Holders of width x height fixture pictures: tiny by default, full frames
+// where a test needs the real cost of drawing them.
+inline std::unique_ptr<SdlDesktop> OpenDummyDesktop(int width = 4, int height = 3) {
+  return SdlDesktop::Open(DummyDesktopOptions(), [width, height] {
+    return std::make_unique<FixtureHolders>(width, height);
+  });
+}
+
+}  // namespace app::sdl::testing
