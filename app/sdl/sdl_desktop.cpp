@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "app/identity.h"
 #include "app/sdl/click_tracker.h"
 #include "app/sdl/present_pacer.h"
 #include "app/sdl/surface_layout.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr const char* Caption =
     "VELMORIX BimoduliftViewer     Use: SpaceBar . / , + - * mouse     ESC:Quit";
-constexpr const char* ProgramName = "bimodulift-viewer";
 constexpr std::uint16_t EscapeCode = 27;
 
 [[noreturn]] void ReportFatal(std::string_view what, SDL_Window* window, bool message_box) {
