@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/built_in_layout.h"
 #include "frames/holder_set.h"
 #include "frames/layout_format.h"
 
@@ -86,7 +87,7 @@ TEST(BuiltInLayout, HoldsEveryHolderOnceInStorageOrderWithWellFormedRecords) {
   for (int k = 10; k >= 1; --k) expected.push_back(k);
   EXPECT_EQ(std::vector<int>(parsed.stored.begin(), parsed.stored.end()), expected);
 
-  for (int k = 1; k <= HolderCount; ++k) {
+  for (int k = 1; k <= FrameCount; ++k) {
     const HolderEntry& e = parsed.by_holder[static_cast<std::size_t>(k - 1)];
     SCOPED_TRACE(e.name);
     EXPECT_EQ(e.name, HolderName(k));
@@ -131,7 +132,7 @@ TEST(HolderSetDecode, FindsEachHolderByItsName) {
   std::reverse(reversed.begin(), reversed.end());
   const Bytes reversed_layout = Build(reversed);
   const HolderSet from_reversed = HolderSet::Decode(reversed_layout);
-  for (int k = 1; k <= HolderCount; ++k) {
+  for (int k = 1; k <= FrameCount; ++k) {
     EXPECT_TRUE(SamePixels(built_in.Holder(k), from_reversed.Holder(k))) << k;
   }
 
@@ -148,7 +149,7 @@ TEST(HolderSetDecode, PicturesLieInOneBlockAndSurviveAMove) {
   HolderSet first = HolderSet::Decode(BuiltInLayout());
   const std::uint8_t* start = first.Holder(1).pixels;
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % (std::uintptr_t{2} << 20), 0u);
-  for (int k = 1; k <= HolderCount; ++k) {
+  for (int k = 1; k <= FrameCount; ++k) {
     const Picture& p = first.Holder(k);
     EXPECT_EQ(p.pixels, start + static_cast<std::size_t>(k - 1) * 640 * 480 * 4) << k;
     EXPECT_EQ(p.width, 640);
