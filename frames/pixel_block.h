@@ -1,9 +1,10 @@
 // PixelBlock: the one block of memory that holds every holder's pixels.
 //
 // Invariants:
-//  1. The block starts on a 2 MiB boundary and spans whole 2 MiB pages, so
-//     the kernel can back it with huge pages (it is advised to): the first
-//     touch of fresh memory is what start-up pays for most.
+//  1. The block starts on a 2 MiB boundary and is advised to be backed by
+//     huge pages, so that its first touch, what start-up pays for most, costs
+//     one fault per 2 MiB; only its tail beyond the last whole 2 MiB is made
+//     of ordinary pages, so no part of a huge page lies unused.
 //  2. The block is mapped for the object's whole life and unmapped once, by
 //     the destructor; it never moves.
 #pragma once
@@ -26,7 +27,7 @@ class PixelBlock {
 
  private:
   std::uint8_t* data_ = nullptr;
-  std::size_t size_ = 0;  // mapped bytes, a whole number of 2 MiB pages
+  std::size_t size_ = 0;  // mapped bytes, a whole number of ordinary pages
 };
 
 }  // namespace frames

@@ -1,5 +1,10 @@
 // The product's desktop: the SDL window with the built-in frames decoded into
 // its holders.
+//
+// The frames are decoded on worker threads begun before the display is
+// opened, so that decoding overlaps loading the window system's libraries,
+// connecting and creating the window; the desktop joins them before the
+// window is shown, and no thread of ours is left when it is.
 #include <memory>
 
 #include "app/sdl/desktop.h"
@@ -12,7 +17,7 @@ namespace {
 
 class DecodedHolders final : public sdl::HolderSource {
  public:
-  DecodedHolders() : set_(frames::HolderSet::Decode(frames::BuiltInLayout())) {}
+  explicit DecodedHolders(frames::HolderSet set) : set_(std::move(set)) {}
   const frames::Picture& Holder(int k) const override { return set_.Holder(k); }
 
  private:
@@ -22,7 +27,9 @@ class DecodedHolders final : public sdl::HolderSource {
 }  // namespace
 
 std::unique_ptr<Desktop> OpenDesktop(const DesktopOptions& options) {
-  return sdl::SdlDesktop::Open(options, [] { return std::make_unique<DecodedHolders>(); });
+  frames::HolderDecoding decoding(frames::BuiltInLayout());
+  return sdl::SdlDesktop::Open(
+      options, [&decoding] { return std::make_unique<DecodedHolders>(decoding.Finish()); });
 }
 
 }  // namespace app

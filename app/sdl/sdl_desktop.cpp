@@ -342,16 +342,17 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(const DesktopOptions& options,
   impl->window = SDL_CreateWindow(Caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   ClientWidth, ClientHeight, SDL_WINDOW_HIDDEN);
   if (impl->window == nullptr) impl->Fatal(WithSdlError("cannot create the window"));
+  impl->pacer = PresentPacer(options.wait_for_refresh, DisplayRefreshHz(impl->window));
+  impl->modifiers = ViewerModifiers(static_cast<Uint16>(SDL_GetModState()));
+  impl->Surface();
+  // Last, so that pictures still being made (the product decodes them on
+  // worker threads) are waited for as late as possible.
   try {
     impl->holders = make_holders();
   } catch (const std::exception& error) {
     impl->Fatal(error.what());
   }
   if (impl->holders == nullptr) impl->Fatal("no frame holders");
-  impl->pacer = PresentPacer(options.wait_for_refresh, DisplayRefreshHz(impl->window));
-  impl->modifiers = ViewerModifiers(static_cast<Uint16>(SDL_GetModState()));
-  impl->Surface();
-  SDL_StartTextInput();
   return std::unique_ptr<SdlDesktop>(new SdlDesktop(std::move(impl)));
 }
 
