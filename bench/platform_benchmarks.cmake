@@ -1,9 +1,23 @@
 # Start-up, memory and tick benchmarks of the SDL platform layer; see
-# platform_startup.py, platform_run.py and platform_tick.sh for the commands.
+# startup.py, platform_run.py and platform_tick.sh for the commands.
 if(TARGET sdl_platform)
   add_executable(platform_tick_bench platform_tick_bench.cpp)
   target_link_libraries(platform_tick_bench PRIVATE sdl_platform benchmark::benchmark)
+endif()
 
-  add_executable(platform_startup_probe platform_startup_probe.cpp)
-  target_link_libraries(platform_startup_probe PRIVATE sdl_platform)
+# Start-up from launch to frame 0 on the screen (startup.py): the watcher that
+# launches a program and reads its window, the bare Xlib floor program, and
+# the preloaded probe that marks the viewer's start-up timeline.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(STARTUP_X11 IMPORTED_TARGET x11 xext xcb)
+if(TARGET frames AND STARTUP_X11_FOUND)
+  add_executable(startup_watch startup_watch.cpp)
+  target_link_libraries(startup_watch PRIVATE frames PkgConfig::STARTUP_X11)
+
+  add_executable(startup_floor startup_floor.cpp)
+  target_link_libraries(startup_floor PRIVATE frames PkgConfig::STARTUP_X11)
+
+  add_library(startup_probe MODULE startup_probe.cpp)
+  target_link_libraries(startup_probe PRIVATE ${CMAKE_DL_LIBS})
+  set_target_properties(startup_probe PROPERTIES PREFIX "")
 endif()

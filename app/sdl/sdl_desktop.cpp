@@ -159,6 +159,18 @@ void OpenDisplay(const std::string& chosen_driver) {
   ReportNoDisplay(first_error.empty() ? "no video driver that shows windows" : first_error);
 }
 
+// What SDL's start-up would set up that the viewer never uses, left out
+// unless the user's environment asks for it:
+//  - the session bus: without an address, SDL's connection to it (for input
+//    method and screen saver services) would try to launch a bus daemon;
+//  - Xlib's compose table: half a megabyte parsed at every start for dead-key
+//    and compose sequences that type no command; the keyboard's own
+//    characters, keypad included, are translated without it.
+void LeaveOutUnusedServices() {
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
+}
+
 int DisplayRefreshHz(SDL_Window* window) {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window);
@@ -335,6 +347,10 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(const DesktopOptions& options,
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   // SIGINT and SIGTERM keep their default action and end the process at once.
   SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+  // A viewer, not a player: the screen saver keeps its say, and SDL has no
+  // reason to hold it off through the X server and the session bus.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_OVERRIDE);
+  LeaveOutUnusedServices();
   OpenDisplay(options.video_driver);
 
   auto impl = std::make_unique<Impl>();

@@ -1,0 +1,142 @@
+#!/usr/bin/python3
+"""Start-up: from launch until frame 0 is seen in the window, under Xvfb.
+
+usage: bench/startup.py BUILD_DIR [ROUNDS] [--also NAME=EXECUTABLE]...
+
+One run on one private Xvfb server, in rounds; each round launches, in an
+order that turns from round to round, the viewer, feh showing frame 0's own
+JPEG file (taken from the built-in layout) and the floor, a bare Xlib +
+MIT-SHM program of ours (startup_floor) that decodes all 36 frames on every
+core and shows frame 0. startup_watch launches each program, learns its window
+from the X server and reads the window about once a millisecond until it shows
+frame 0, then lets the program run for a second and reads its peak resident
+set (VmHWM). Each round ends with one more run of the viewer with the
+start-up probe preloaded (startup_probe.so), whose marks give the viewer's
+start-up timeline; these runs are not among the viewer's times above.
+--also adds another viewer executable to the rounds (e.g. an older build, for
+a before/after in the same run).
+
+Prints the medians per program, the ratios, and the timeline.
+"""
+
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from viewer_harness import XServer  # noqa: E402
+
+SETTLE_MS = 1000
+# Where each program draws frame 0 in its window: the viewer inside the
+# surface's 2-pixel edge, the others at the window's corner.
+VIEWER_AT = (2, 2)
+CORNER_AT = (0, 0)
+TIMELINE = [
+    ("main", "libraries loaded, main entered"),
+    ("connected", "display connected"),
+    ("window", "window created"),
+    ("decoded", "decoding done (last worker ended)"),
+    ("shm_attached", "shared-memory surface attached"),
+    ("mapped", "window shown (map request)"),
+    ("put", "frame 0 presented (shared-memory put)"),
+    ("seen", "frame 0 seen in the window"),
+]
+
+
+def watch(server, watcher, at, command, env=()):
+    args = [watcher, "run", str(at[0]), str(at[1]), str(SETTLE_MS)]
+    for e in env:
+        args += ["-e", e]
+    done = subprocess.run(args + ["--"] + command, env=server.env(), capture_output=True,
+                          text=True, timeout=30)
+    fields = done.stdout.split()
+    values = dict(zip(fields[0::2], fields[1::2]))
+    if "seen_ms" not in values or float(values["seen_ms"]) < 0:
+        raise RuntimeError(f"{command[0]}: frame 0 never seen: {done.stdout} {done.stderr}")
+    return int(values["launch_ns"]), float(values["seen_ms"]), int(values["hwm_kb"])
+
+
+def probe_marks(path, launch_ns):
+    marks = {}
+    with open(path) as lines:
+        for line in lines:
+            name, ns = line.split()
+            marks.setdefault(name, []).append((int(ns) - launch_ns) / 1e6)
+    shown = marks["mapped"][0]
+    return {
+        "main": marks["main"][0],
+        "connected": marks["connected"][0],
+        "window": marks["window"][0],
+        "decoded": max((t for t in marks.get("thread_end", []) if t <= shown), default=float("nan")),
+        "shm_attached": marks["shm_attached"][0],
+        "mapped": shown,
+        "put": next(t for t in marks["put"] if t >= shown),
+    }
+
+
+def median_line(name, values):
+    return (f"  {name:16s} median {statistics.median(values):7.1f} ms   min {min(values):7.1f}   "
+            f"max {max(values):7.1f}")
+
+
+def main():
+    args, also = [], []
+    words = iter(sys.argv[1:])
+    for word in words:
+        if word == "--also":
+            also.append(next(words).split("=", 1))
+        else:
+            args.append(word)
+    build = args[0]
+    rounds = int(args[1]) if len(args) > 1 else 11
+    watcher = os.path.join(build, "bench", "startup_watch")
+    probe = os.path.abspath(os.path.join(build, "bench", "startup_probe.so"))
+    viewer = os.path.join(build, "app", "bimodulift-viewer")
+    programs = [("viewer", VIEWER_AT, [viewer]),
+                ("floor", CORNER_AT, [os.path.join(build, "bench", "startup_floor")])]
+    programs += [(name, VIEWER_AT, [path]) for name, path in also]
+    with tempfile.TemporaryDirectory() as scratch:
+        jpeg = os.path.join(scratch, "frame_00.jpg")
+        subprocess.run([watcher, "jpeg", "1", jpeg], check=True)
+        programs.append(("feh", CORNER_AT, ["/usr/bin/feh", jpeg]))
+        seen = {name: [] for name, _, _ in programs}
+        peak = {name: [] for name, _, _ in programs}
+        timeline = {key: [] for key, _ in TIMELINE}
+        marks_file = os.path.join(scratch, "marks")
+        with XServer() as server:
+            for name, at, command in programs:  # warm the caches once
+                watch(server, watcher, at, command)
+            for r in range(rounds):
+                turn = r % len(programs)
+                for name, at, command in programs[turn:] + programs[:turn]:
+                    _, ms, kb = watch(server, watcher, at, command)
+                    seen[name].append(ms)
+                    peak[name].append(kb)
+                if os.path.exists(marks_file):
+                    os.remove(marks_file)
+                launch, ms, _ = watch(server, watcher, VIEWER_AT, [viewer],
+                                      env=[f"LD_PRELOAD={probe}", f"STARTUP_PROBE_OUT={marks_file}"])
+                marks = probe_marks(marks_file, launch)
+                marks["seen"] = ms
+                for key, _ in TIMELINE:
+                    timeline[key].append(marks[key])
+    print(f"launch -> frame 0 seen in the window, {rounds} rounds, one Xvfb, "
+          f"programs alternating:")
+    for name, _, _ in programs:
+        print(median_line(name, seen[name]) +
+              f"   VmHWM median {statistics.median(peak[name]):6.0f} kB "
+              f"(max {max(peak[name])})")
+    med = {name: statistics.median(v) for name, v in seen.items()}
+    print("ratios of the medians:")
+    for a, b in [("viewer", "floor"), ("viewer", "feh"), ("floor", "feh")] + \
+            [(name, "floor") for name, _ in also]:
+        print(f"  {a} / {b} = {med[a] / med[b]:.2f}")
+    print("viewer start-up timeline with the probe preloaded (median ms from launch):")
+    for key, label in TIMELINE:
+        print(f"  {statistics.median(timeline[key]):7.1f}  {label}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,92 @@
+// startup_floor: the least a program can do to show frame 0 with all 36
+// frames decoded, the floor the viewer's start-up is measured against.
+//
+// It decodes the built-in frames with libjpeg-turbo on one thread per core
+// straight into one 2 MiB-aligned huge-page block, then opens the display,
+// creates a bare window of the frame's size, puts frame 0 into a shared-memory
+// image and maps the window; on each expose it puts the image. No toolkit, no
+// input method, no window-manager protocol. It runs until it is killed.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "frames/built_in_layout.h"
+#include "frames/jpeg_decoder.h"
+#include "frames/layout_reader.h"
+#include "frames/picture.h"
+#include "frames/pixel_block.h"
+
+namespace {
+
+constexpr int kWidth = frames::FrameWidth;
+constexpr int kHeight = frames::FrameHeight;
+constexpr int kPitch = kWidth * frames::BytesPerPixel;
+constexpr std::size_t kFrameBytes = static_cast<std::size_t>(kPitch) * kHeight;
+
+void DecodeAll(const frames::ParsedLayout& layout, std::uint8_t* block) {
+  std::atomic<int> next{0};
+  const auto work = [&] {
+    frames::JpegDecoder decoder;
+    for (int i = next++; i < frames::FrameCount; i = next++) {
+      const auto& entry = layout.by_holder[static_cast<std::size_t>(i)];
+      decoder.Decode(entry.jpeg, entry.name, block + static_cast<std::size_t>(i) * kFrameBytes,
+                     kPitch);
+    }
+  };
+  std::vector<std::thread> threads(std::clamp(std::thread::hardware_concurrency(), 1u, 36u));
+  for (std::thread& t : threads) t = std::thread(work);
+  for (std::thread& t : threads) t.join();
+}
+
+}  // namespace
+
+int main() {
+  const frames::ParsedLayout layout = frames::ParseLayout(frames::BuiltInLayout());
+  frames::PixelBlock block(kFrameBytes * frames::FrameCount);
+  DecodeAll(layout, block.data());
+
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "startup_floor: cannot open the display\n");
+    return 1;
+  }
+  const int screen = DefaultScreen(display);
+  const int left = (DisplayWidth(display, screen) - kWidth) / 2;
+  const int top = (DisplayHeight(display, screen) - kHeight) / 2;
+  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), left, top, kWidth,
+                                            kHeight, 0, 0, 0);
+  XSelectInput(display, window, ExposureMask);
+
+  XShmSegmentInfo segment{};
+  XImage* image =
+      XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                      ZPixmap, nullptr, &segment, kWidth, kHeight);
+  segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * kHeight,
+                         IPC_CREAT | 0600);
+  segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+  segment.readOnly = False;
+  XShmAttach(display, &segment);
+  shmctl(segment.shmid, IPC_RMID, nullptr);  // gone once both sides let go
+  for (int y = 0; y < kHeight; ++y) {
+    std::memcpy(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                block.data() + static_cast<std::ptrdiff_t>(y) * kPitch, kPitch);
+  }
+  const GC gc = DefaultGC(display, screen);
+  XMapWindow(display, window);
+  for (XEvent event;;) {
+    XNextEvent(display, &event);
+    if (event.type == Expose && event.xexpose.count == 0) {
+      XShmPutImage(display, window, gc, image, 0, 0, 0, 0, kWidth, kHeight, False);
+      XFlush(display);
+    }
+  }
+}

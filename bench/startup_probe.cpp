@@ -1,0 +1,146 @@
+// startup_probe.so: marks the moments of a program's start-up from outside
+// its code, for bench/startup.py. Loaded with LD_PRELOAD; it writes one line
+// "NAME CLOCK_MONOTONIC_NS" to the file named by STARTUP_PROBE_OUT at:
+//   main               the program's main is entered (libraries loaded)
+//   connected          XOpenDisplay returned (each connection)
+//   window             XCreateWindow / XCreateSimpleWindow returned
+//   shm_attached       XShmAttach returned
+//   thread_end         a thread of the program ended (its start routine returned)
+//   mapped             XMapWindow / XMapRaised was called
+//   put                XShmPutImage returned
+// Each call is passed on to the real function; the X types are opaque here.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int OutputFd() {
+  static const int fd = [] {
+    const char* path = std::getenv("STARTUP_PROBE_OUT");
+    return path == nullptr ? -1 : open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  }();
+  return fd;
+}
+
+void Mark(const char* name) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  char line[64];
+  const int n = std::snprintf(line, sizeof line, "%s %lld\n", name,
+                              static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+  if (OutputFd() >= 0 && write(OutputFd(), line, static_cast<std::size_t>(n)) < 0) return;
+}
+
+template <typename F>
+F Next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+using Main = int (*)(int, char**, char**);
+Main real_main = nullptr;
+
+int MarkedMain(int argc, char** argv, char** env) {
+  Mark("main");
+  return real_main(argc, argv, env);
+}
+
+struct ThreadStart {
+  void* (*routine)(void*);
+  void* arg;
+};
+
+void* MarkedThread(void* raw) {
+  const ThreadStart start = *static_cast<ThreadStart*>(raw);
+  std::free(raw);
+  void* result = start.routine(start.arg);
+  Mark("thread_end");
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+int __libc_start_main(Main main, int argc, char** argv, void (*init)(), void (*fini)(),
+                      void (*rtld_fini)(), void* stack_end) {
+  real_main = main;
+  using Start = int (*)(Main, int, char**, void (*)(), void (*)(), void (*)(), void*);
+  return Next<Start>("__libc_start_main")(MarkedMain, argc, argv, init, fini, rtld_fini, stack_end);
+}
+
+int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*routine)(void*),
+                   void* arg) {
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  static const Create next = Next<Create>("pthread_create");
+  auto* start = static_cast<ThreadStart*>(std::malloc(sizeof(ThreadStart)));
+  *start = {routine, arg};
+  return next(thread, attr, MarkedThread, start);
+}
+
+void* XOpenDisplay(const char* name) {
+  static const auto next = Next<void* (*)(const char*)>("XOpenDisplay");
+  void* display = next(name);
+  Mark("connected");
+  return display;
+}
+
+unsigned long XCreateWindow(void* d, unsigned long parent, int x, int y, unsigned w, unsigned h,
+                            unsigned border, int depth, unsigned cls, void* visual,
+                            unsigned long mask, void* attributes) {
+  using Create = unsigned long (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned,
+                                   int, unsigned, void*, unsigned long, void*);
+  static const Create next = Next<Create>("XCreateWindow");
+  const unsigned long window =
+      next(d, parent, x, y, w, h, border, depth, cls, visual, mask, attributes);
+  Mark("window");
+  return window;
+}
+
+unsigned long XCreateSimpleWindow(void* d, unsigned long parent, int x, int y, unsigned w,
+                                  unsigned h, unsigned border_width, unsigned long border,
+                                  unsigned long background) {
+  using Create = unsigned long (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned,
+                                   unsigned long, unsigned long);
+  static const Create next = Next<Create>("XCreateSimpleWindow");
+  const unsigned long window = next(d, parent, x, y, w, h, border_width, border, background);
+  Mark("window");
+  return window;
+}
+
+int XShmAttach(void* d, void* segment) {
+  static const auto next = Next<int (*)(void*, void*)>("XShmAttach");
+  const int result = next(d, segment);
+  Mark("shm_attached");
+  return result;
+}
+
+int XMapWindow(void* d, unsigned long window) {
+  static const auto next = Next<int (*)(void*, unsigned long)>("XMapWindow");
+  Mark("mapped");
+  return next(d, window);
+}
+
+int XMapRaised(void* d, unsigned long window) {
+  static const auto next = Next<int (*)(void*, unsigned long)>("XMapRaised");
+  Mark("mapped");
+  return next(d, window);
+}
+
+int XShmPutImage(void* d, unsigned long drawable, void* gc, void* image, int src_x, int src_y,
+                 int dst_x, int dst_y, unsigned w, unsigned h, int send_event) {
+  using Put =
+      int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned, int);
+  static const Put next = Next<Put>("XShmPutImage");
+  const int result = next(d, drawable, gc, image, src_x, src_y, dst_x, dst_y, w, h, send_event);
+  Mark("put");
+  return result;
+}
+
+}  // extern "C"
