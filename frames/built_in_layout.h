@@ -9,4 +9,10 @@ namespace frames {
 
 std::span<const std::uint8_t> BuiltInLayout();
 
+// Gives back the memory that holds the built-in layout, for use once every
+// frame is decoded: the JPEG data is read once, at start-up, and need not stay
+// resident for the life of the process. The bytes stay readable; read again,
+// they come back from the program file.
+void ReleaseBuiltInLayout();
+
 }  // namespace frames

@@ -38,7 +38,9 @@ struct HolderDecoding::Work {
   ParsedLayout parsed;
   std::exception_ptr start_error;  // the layout unreadable, or no memory for the block
   HolderSet set;
-  std::atomic<int> next{0};  // the next frame index nobody has claimed
+  std::atomic<int> next{0};   // the next frame index nobody has claimed
+  std::atomic<int> ended{0};  // frames decoded or failed
+  std::function<void()> when_decoded;
   std::array<std::exception_ptr, FrameCount> errors;
 
   std::uint8_t* Pixels(std::size_t i) const { return set.memory_->data() + i * kPictureBytes; }
@@ -55,12 +57,15 @@ struct HolderDecoding::Work {
       } catch (...) {
         errors[slot] = std::current_exception();
       }
+      if (++ended == FrameCount && when_decoded) when_decoded();
     }
   }
 };
 
-HolderDecoding::HolderDecoding(std::span<const std::uint8_t> layout)
+HolderDecoding::HolderDecoding(std::span<const std::uint8_t> layout,
+                               std::function<void()> when_decoded)
     : work_(std::make_unique<Work>()) {
+  work_->when_decoded = std::move(when_decoded);
   try {
     work_->parsed = ParseLayout(layout);
     work_->set.memory_ = std::make_unique<PixelBlock>(kPictureBytes * FrameCount);

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <span>
 #include <thread>
@@ -57,7 +58,11 @@ class HolderDecoding {
  public:
   // `layout` must stay valid until Finish returns. Never throws: a malformed
   // layout, or a block that cannot be mapped, is reported by Finish.
-  explicit HolderDecoding(std::span<const std::uint8_t> layout);
+  // `when_decoded`, if given, runs once, on the thread that ends the last
+  // frame, as soon as every frame is decoded or has failed: the moment the
+  // layout's bytes are no longer needed.
+  explicit HolderDecoding(std::span<const std::uint8_t> layout,
+                          std::function<void()> when_decoded = {});
   ~HolderDecoding();
   HolderDecoding(const HolderDecoding&) = delete;
   HolderDecoding& operator=(const HolderDecoding&) = delete;

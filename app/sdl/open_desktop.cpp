@@ -4,7 +4,8 @@
 // The frames are decoded on worker threads begun before the display is
 // opened, so that decoding overlaps loading the window system's libraries,
 // connecting and creating the window; the desktop joins them before the
-// window is shown, and no thread of ours is left when it is.
+// window is shown, and no thread of ours is left when it is. The JPEG data is
+// given back as soon as the last frame is decoded.
 #include <memory>
 
 #include "app/sdl/desktop.h"
@@ -27,7 +28,7 @@ class DecodedHolders final : public sdl::HolderSource {
 }  // namespace
 
 std::unique_ptr<Desktop> OpenDesktop(const DesktopOptions& options) {
-  frames::HolderDecoding decoding(frames::BuiltInLayout());
+  frames::HolderDecoding decoding(frames::BuiltInLayout(), frames::ReleaseBuiltInLayout);
   return sdl::SdlDesktop::Open(
       options, [&decoding] { return std::make_unique<DecodedHolders>(decoding.Finish()); });
 }
