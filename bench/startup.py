@@ -34,7 +34,7 @@ SETTLE_MS = 1000
 VIEWER_AT = (2, 2)
 CORNER_AT = (0, 0)
 TIMELINE = [
-    ("main", "libraries loaded, main entered"),
+    ("main", "main entered (every library loaded)"),
     ("connected", "display connected"),
     ("window", "window created"),
     ("decoded", "decoding done (last worker ended)"),

@@ -38,9 +38,16 @@ void Mark(const char* name) {
   if (OutputFd() >= 0 && write(OutputFd(), line, static_cast<std::size_t>(n)) < 0) return;
 }
 
+// The real function: the next definition after this library, or, when the
+// program loaded `library` into a scope of its own (a module opened with
+// RTLD_LOCAL), the one in that library.
 template <typename F>
-F Next(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+F Next(const char* name, const char* library = nullptr) {
+  void* function = dlsym(RTLD_NEXT, name);
+  if (function == nullptr && library != nullptr) {
+    function = dlsym(dlopen(library, RTLD_LAZY | RTLD_NOLOAD), name);
+  }
+  return reinterpret_cast<F>(function);
 }
 
 using Main = int (*)(int, char**, char**);
@@ -85,7 +92,7 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*routin
 }
 
 void* XOpenDisplay(const char* name) {
-  static const auto next = Next<void* (*)(const char*)>("XOpenDisplay");
+  static const auto next = Next<void* (*)(const char*)>("XOpenDisplay", "libX11.so.6");
   void* display = next(name);
   Mark("connected");
   return display;
@@ -96,7 +103,7 @@ unsigned long XCreateWindow(void* d, unsigned long parent, int x, int y, unsigne
                             unsigned long mask, void* attributes) {
   using Create = unsigned long (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned,
                                    int, unsigned, void*, unsigned long, void*);
-  static const Create next = Next<Create>("XCreateWindow");
+  static const Create next = Next<Create>("XCreateWindow", "libX11.so.6");
   const unsigned long window =
       next(d, parent, x, y, w, h, border, depth, cls, visual, mask, attributes);
   Mark("window");
@@ -108,27 +115,27 @@ unsigned long XCreateSimpleWindow(void* d, unsigned long parent, int x, int y, u
                                   unsigned long background) {
   using Create = unsigned long (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned,
                                    unsigned long, unsigned long);
-  static const Create next = Next<Create>("XCreateSimpleWindow");
+  static const Create next = Next<Create>("XCreateSimpleWindow", "libX11.so.6");
   const unsigned long window = next(d, parent, x, y, w, h, border_width, border, background);
   Mark("window");
   return window;
 }
 
 int XShmAttach(void* d, void* segment) {
-  static const auto next = Next<int (*)(void*, void*)>("XShmAttach");
+  static const auto next = Next<int (*)(void*, void*)>("XShmAttach", "libXext.so.6");
   const int result = next(d, segment);
   Mark("shm_attached");
   return result;
 }
 
 int XMapWindow(void* d, unsigned long window) {
-  static const auto next = Next<int (*)(void*, unsigned long)>("XMapWindow");
+  static const auto next = Next<int (*)(void*, unsigned long)>("XMapWindow", "libX11.so.6");
   Mark("mapped");
   return next(d, window);
 }
 
 int XMapRaised(void* d, unsigned long window) {
-  static const auto next = Next<int (*)(void*, unsigned long)>("XMapRaised");
+  static const auto next = Next<int (*)(void*, unsigned long)>("XMapRaised", "libX11.so.6");
   Mark("mapped");
   return next(d, window);
 }
@@ -137,7 +144,7 @@ int XShmPutImage(void* d, unsigned long drawable, void* gc, void* image, int src
                  int dst_x, int dst_y, unsigned w, unsigned h, int send_event) {
   using Put =
       int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned, int);
-  static const Put next = Next<Put>("XShmPutImage");
+  static const Put next = Next<Put>("XShmPutImage", "libXext.so.6");
   const int result = next(d, drawable, gc, image, src_x, src_y, dst_x, dst_y, w, h, send_event);
   Mark("put");
   return result;

@@ -1,11 +1,12 @@
 // The product's desktop: the SDL window with the built-in frames decoded into
 // its holders.
 //
-// The frames are decoded on worker threads begun before the display is
-// opened, so that decoding overlaps loading the window system's libraries,
-// connecting and creating the window; the desktop joins them before the
-// window is shown, and no thread of ours is left when it is. The JPEG data is
-// given back as soon as the last frame is decoded.
+// The frames are decoded on worker threads begun before SDL's video starts,
+// so that decoding overlaps SDL's set-up, connecting to the display and
+// creating the window (the libraries SDL needs are loaded before main); the
+// desktop joins them before the window is shown, and no thread of ours is
+// left when it is. The JPEG data is given back as soon as the last frame is
+// decoded.
 #include <memory>
 
 #include "app/sdl/desktop.h"
