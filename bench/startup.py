@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Start-up: from launch until frame 0 is seen in the window, under Xvfb.
 
-usage: bench/startup.py BUILD_DIR [ROUNDS] [--also NAME=EXECUTABLE]...
+usage: bench/startup.py BUILD_DIR [ROUNDS] [--also NAME=EXECUTABLE[@X,Y]]...
 
 One run on one private Xvfb server, in rounds; each round launches, in an
 order that turns from round to round, the viewer, feh showing frame 0's own
@@ -13,8 +13,9 @@ frame 0, then lets the program run for a second and reads its peak resident
 set (VmHWM). Each round ends with one more run of the viewer with the
 start-up probe preloaded (startup_probe.so), whose marks give the viewer's
 start-up timeline; these runs are not among the viewer's times above.
---also adds another viewer executable to the rounds (e.g. an older build, for
-a before/after in the same run).
+--also adds another program to the rounds, by default a viewer executable (e.g.
+an older build, for a before/after in the same run); @X,Y says where in its
+window it draws frame 0 when that is not where the viewer does.
 
 Prints the medians per program, the ratios, and the timeline.
 """
@@ -96,7 +97,9 @@ def main():
     viewer = os.path.join(build, "app", "bimodulift-viewer")
     programs = [("viewer", VIEWER_AT, [viewer]),
                 ("floor", CORNER_AT, [os.path.join(build, "bench", "startup_floor")])]
-    programs += [(name, VIEWER_AT, [path]) for name, path in also]
+    for name, path in also:
+        path, _, at = path.partition("@")
+        programs.append((name, tuple(map(int, at.split(","))) if at else VIEWER_AT, [path]))
     with tempfile.TemporaryDirectory() as scratch:
         jpeg = os.path.join(scratch, "frame_00.jpg")
         subprocess.run([watcher, "jpeg", "1", jpeg], check=True)

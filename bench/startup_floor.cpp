@@ -2,10 +2,11 @@
 // frames decoded, the floor the viewer's start-up is measured against.
 //
 // It decodes the built-in frames with libjpeg-turbo on one thread per core
-// straight into one 2 MiB-aligned huge-page block, then opens the display,
-// creates a bare window of the frame's size, puts frame 0 into a shared-memory
-// image and maps the window; on each expose it puts the image. No toolkit, no
-// input method, no window-manager protocol. It runs until it is killed.
+// straight into one 2 MiB-aligned huge-page block; meanwhile it opens the
+// display, creates a bare window of the frame's size and a shared-memory
+// image; once the frames are done it copies frame 0 into the image and maps
+// the window, and on each expose it puts the image. No toolkit, no input
+// method, no window-manager protocol. It runs until it is killed.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -32,9 +33,10 @@ constexpr int kHeight = frames::FrameHeight;
 constexpr int kPitch = kWidth * frames::BytesPerPixel;
 constexpr std::size_t kFrameBytes = static_cast<std::size_t>(kPitch) * kHeight;
 
-void DecodeAll(const frames::ParsedLayout& layout, std::uint8_t* block) {
-  std::atomic<int> next{0};
-  const auto work = [&] {
+// Decodes every frame into `block` on one thread per core; join them.
+std::vector<std::thread> StartDecoding(const frames::ParsedLayout& layout, std::uint8_t* block,
+                                       std::atomic<int>& next) {
+  const auto work = [&layout, block, &next] {
     frames::JpegDecoder decoder;
     for (int i = next++; i < frames::FrameCount; i = next++) {
       const auto& entry = layout.by_holder[static_cast<std::size_t>(i)];
@@ -44,7 +46,7 @@ void DecodeAll(const frames::ParsedLayout& layout, std::uint8_t* block) {
   };
   std::vector<std::thread> threads(std::clamp(std::thread::hardware_concurrency(), 1u, 36u));
   for (std::thread& t : threads) t = std::thread(work);
-  for (std::thread& t : threads) t.join();
+  return threads;
 }
 
 }  // namespace
@@ -52,7 +54,8 @@ void DecodeAll(const frames::ParsedLayout& layout, std::uint8_t* block) {
 int main() {
   const frames::ParsedLayout layout = frames::ParseLayout(frames::BuiltInLayout());
   frames::PixelBlock block(kFrameBytes * frames::FrameCount);
-  DecodeAll(layout, block.data());
+  std::atomic<int> next{0};
+  std::vector<std::thread> decoders = StartDecoding(layout, block.data(), next);
 
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -76,6 +79,7 @@ int main() {
   segment.readOnly = False;
   XShmAttach(display, &segment);
   shmctl(segment.shmid, IPC_RMID, nullptr);  // gone once both sides let go
+  for (std::thread& t : decoders) t.join();
   for (int y = 0; y < kHeight; ++y) {
     std::memcpy(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
                 block.data() + static_cast<std::ptrdiff_t>(y) * kPitch, kPitch);
