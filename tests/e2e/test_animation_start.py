@@ -3,16 +3,19 @@ animation then runs forward through the mode-0 frames in order."""
 
 import unittest
 
-from viewer_harness import FRAMES_PER_MODE, Frames, Viewer, XServer, watch_launch
+from viewer_harness import (CLIENT_SIZE, FRAMES_PER_MODE, Frames, Viewer, XServer,
+                            centred_client_origin, watch_screen)
 
 
 class AnimationStart(unittest.TestCase):
     def test_first_frame_is_frame_0_then_mode_0_frames_follow_in_order(self):
         frames = Frames()
+        box = (*centred_client_origin(), *CLIENT_SIZE)
         with XServer() as server, Viewer(server):
-            # Grabbed from the launch on as fast as it will go; every change
-            # is kept.
-            found = watch_launch(server, frames, count=60)
+            # The screen area where the window is to appear, grabbed from the
+            # launch on as fast as it will go; every change is kept.
+            seen = watch_screen(server, box, seconds=10, until=lambda s: len(s) >= 60)
+        found = [frames.identify(image) for _, image in seen]
         first = next((i for i, f in enumerate(found) if f.clear()), None)
         self.assertIsNotNone(first, "no frame appeared")
         self.assertEqual(found[first].index, 0, "the first frame on the screen")

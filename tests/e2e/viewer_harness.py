@@ -364,12 +364,3 @@ def watch_screen(server, box, seconds, until=None):
                 if until and until(seen):
                     break
     return seen
-
-
-def watch_launch(server, frames, count, seconds=10):
-    """Watches the screen area where the viewer's window is to appear, from the
-    launch on, until `count` distinct pictures have been seen or `seconds`
-    have passed; the Identification of each, in order."""
-    box = (*centred_client_origin(), *CLIENT_SIZE)
-    seen = watch_screen(server, box, seconds, until=lambda s: len(s) >= count)
-    return [frames.identify(image) for _, image in seen]
