@@ -149,9 +149,11 @@ ParsedLayout ParseLayout(std::span<const std::uint8_t> layout) {
   for (int k = 1; k <= FrameCount; ++k) {
     if (!seen[static_cast<std::size_t>(k - 1)]) Fail(HolderName(k), "missing from the layout");
   }
+  // Bytes after the last entry belong to no holder; they are reported against
+  // the entry they follow.
   if (in.left() != 0) {
-    throw LayoutError("window layout: " + std::to_string(in.left()) +
-                      " stray bytes after the last holder entry");
+    Fail(HolderName(parsed.stored[stored - 1]),
+         std::to_string(in.left()) + " stray byte(s) after its entry, the last in the layout");
   }
   return parsed;
 }
