@@ -10,9 +10,9 @@ MIT-SHM program of ours (startup_floor) that decodes all 36 frames on every
 core and shows frame 0. startup_watch launches each program, learns its window
 from the X server and reads the window about once a millisecond until it shows
 frame 0, then lets the program run for a second and reads its peak resident
-set (VmHWM). Each round ends with one more run of the viewer with the
+set (VmHWM). Each round ends with one more run of each viewer with the
 start-up probe preloaded (startup_probe.so), whose marks give the viewer's
-start-up timeline; these runs are not among the viewer's times above.
+start-up timeline; these runs are not among the times above.
 --also adds another program to the rounds, by default a viewer executable (e.g.
 an older build, for a before/after in the same run); @X,Y says where in its
 window it draws frame 0 when that is not where the viewer does.
@@ -20,6 +20,7 @@ window it draws frame 0 when that is not where the viewer does.
 Prints the medians per program, the ratios, and the timeline.
 """
 
+import math
 import os
 import statistics
 import subprocess
@@ -70,11 +71,18 @@ def probe_marks(path, launch_ns):
         "main": marks["main"][0],
         "connected": marks["connected"][0],
         "window": marks["window"][0],
+        # A viewer that decodes on its own thread ends no thread of its own.
         "decoded": max((t for t in marks.get("thread_end", []) if t <= shown), default=float("nan")),
         "shm_attached": marks["shm_attached"][0],
         "mapped": shown,
         "put": next(t for t in marks["put"] if t >= shown),
     }
+
+
+def median_cell(values):
+    """The median as a table cell; '-' for a mark a program never made."""
+    values = [v for v in values if not math.isnan(v)]
+    return f"{statistics.median(values):9.1f}" if values else f"{'-':>9s}"
 
 
 def median_line(name, values):
@@ -106,7 +114,8 @@ def main():
         programs.append(("feh", CORNER_AT, ["/usr/bin/feh", jpeg]))
         seen = {name: [] for name, _, _ in programs}
         peak = {name: [] for name, _, _ in programs}
-        timeline = {key: [] for key, _ in TIMELINE}
+        viewers = [(name, command) for name, at, command in programs if at == VIEWER_AT]
+        timeline = {name: {key: [] for key, _ in TIMELINE} for name, _ in viewers}
         marks_file = os.path.join(scratch, "marks")
         with XServer() as server:
             for name, at, command in programs:  # warm the caches once
@@ -117,14 +126,16 @@ def main():
                     _, ms, kb = watch(server, watcher, at, command)
                     seen[name].append(ms)
                     peak[name].append(kb)
-                if os.path.exists(marks_file):
-                    os.remove(marks_file)
-                launch, ms, _ = watch(server, watcher, VIEWER_AT, [viewer],
-                                      env=[f"LD_PRELOAD={probe}", f"STARTUP_PROBE_OUT={marks_file}"])
-                marks = probe_marks(marks_file, launch)
-                marks["seen"] = ms
-                for key, _ in TIMELINE:
-                    timeline[key].append(marks[key])
+                for name, command in viewers:
+                    if os.path.exists(marks_file):
+                        os.remove(marks_file)
+                    launch, ms, _ = watch(server, watcher, VIEWER_AT, command,
+                                          env=[f"LD_PRELOAD={probe}",
+                                               f"STARTUP_PROBE_OUT={marks_file}"])
+                    marks = probe_marks(marks_file, launch)
+                    marks["seen"] = ms
+                    for key, _ in TIMELINE:
+                        timeline[name][key].append(marks[key])
     print(f"launch -> frame 0 seen in the window, {rounds} rounds, one Xvfb, "
           f"programs alternating:")
     for name, _, _ in programs:
@@ -134,11 +145,13 @@ def main():
     med = {name: statistics.median(v) for name, v in seen.items()}
     print("ratios of the medians:")
     for a, b in [("viewer", "floor"), ("viewer", "feh"), ("floor", "feh")] + \
-            [(name, "floor") for name, _ in also]:
+            [(name, other) for name, _ in also for other in ("floor", "feh")]:
         print(f"  {a} / {b} = {med[a] / med[b]:.2f}")
-    print("viewer start-up timeline with the probe preloaded (median ms from launch):")
+    print("start-up timeline with the probe preloaded (median ms from launch):")
+    print("  " + "".join(f"{name:>9s}" for name, _ in viewers))
     for key, label in TIMELINE:
-        print(f"  {statistics.median(timeline[key]):7.1f}  {label}")
+        cells = "".join(median_cell(timeline[name][key]) for name, _ in viewers)
+        print(f"  {cells}  {label}")
 
 
 if __name__ == "__main__":
