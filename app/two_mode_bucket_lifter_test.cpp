@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/busy_count.h"
-#include "app/scripted_platform.h"
+#include "app/testing/scripted_platform.h"
 
 namespace app {
 namespace {

@@ -27,8 +27,8 @@ struct DesktopOptions {
   // The SDL video driver; empty for the window system's own. Tests use
   // "dummy", which draws into memory only.
   std::string video_driver;
-  // Wait for the display's refresh between two presentations. Benchmarks
-  // switch it off to measure the presentation itself.
+  // Wait for the display's refresh between two presentations (PresentPacer
+  // keeps it). Benchmarks switch it off to measure the presentation itself.
   bool wait_for_refresh = true;
   // Also show a fatal error in a message box where a display is available.
   // Tests switch it off, since the box waits for the user.

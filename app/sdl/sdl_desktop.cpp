@@ -10,8 +10,6 @@
 #include <exception>
 #include <string>
 #include <thread>
-#include <type_traits>
-#include <variant>
 
 #include "app/identity.h"
 #include "app/sdl/click_tracker.h"
@@ -76,49 +74,9 @@ int ViewerButtons(Uint32 sdl_state) {
          ((sdl_state & SDL_BUTTON_MMASK) ? 4 : 0);
 }
 
-Uint32 SdlButtons(int viewer_buttons) {
-  return ((viewer_buttons & 1) ? SDL_BUTTON_LMASK : 0u) |
-         ((viewer_buttons & 2) ? SDL_BUTTON_RMASK : 0u) |
-         ((viewer_buttons & 4) ? SDL_BUTTON_MMASK : 0u);
-}
-
 int ViewerModifiers(Uint16 sdl_mod) {
   return ((sdl_mod & KMOD_SHIFT) ? 1 : 0) | ((sdl_mod & KMOD_CTRL) ? 2 : 0) |
          ((sdl_mod & KMOD_ALT) ? 4 : 0);
-}
-
-Uint16 SdlModifiers(int viewer_modifiers) {
-  return static_cast<Uint16>(((viewer_modifiers & 1) ? KMOD_LSHIFT : 0) |
-                             ((viewer_modifiers & 2) ? KMOD_LCTRL : 0) |
-                             ((viewer_modifiers & 4) ? KMOD_LALT : 0));
-}
-
-SDL_Keycode SdlKey(Key key) {
-  switch (key) {
-    case Key::Escape:
-      return SDLK_ESCAPE;
-    case Key::Shift:
-      return SDLK_LSHIFT;
-    case Key::Ctrl:
-      return SDLK_LCTRL;
-    case Key::Alt:
-      return SDLK_LALT;
-    case Key::LetterA:
-      return SDLK_a;
-  }
-  return SDLK_UNKNOWN;
-}
-
-Uint8 SdlButton(Button button) {
-  switch (button) {
-    case Button::Left:
-      return SDL_BUTTON_LEFT;
-    case Button::Right:
-      return SDL_BUTTON_RIGHT;
-    case Button::Middle:
-      return SDL_BUTTON_MIDDLE;
-  }
-  return 0;
 }
 
 bool OverClientArea(int x, int y) {
@@ -233,10 +191,8 @@ struct SdlDesktop::Impl {
   }
 
   void WaitForRefresh() {
-    if (options.wait_for_refresh) {
-      const auto wait = pacer.WaitBefore(PresentPacer::Clock::now());
-      if (wait > PresentPacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
-    }
+    const auto wait = pacer.WaitBefore(PresentPacer::Clock::now());
+    if (wait > PresentPacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
     pacer.Presented(PresentPacer::Clock::now());
   }
 
@@ -401,69 +357,8 @@ void SdlDesktop::Fatal(std::string_view what) {
   impl_->Fatal(what);
 }
 
-ClientCapture SdlDesktop::CaptureClient() const {
-  SDL_Surface* surface = SDL_GetWindowSurface(impl_->window);
-  if (surface == nullptr) impl_->Fatal(WithSdlError("cannot read the window surface"));
-  ClientCapture capture{surface->w, surface->h, {}};
-  capture.pixels.reserve(static_cast<std::size_t>(surface->w) *
-                         static_cast<std::size_t>(surface->h));
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  const int bytes = surface->format->BytesPerPixel;
-  for (int y = 0; y < surface->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    for (int x = 0; x < surface->w; ++x) {
-      Uint32 value = 0;
-      SDL_memcpy(&value, row + x * bytes, static_cast<std::size_t>(bytes));
-      Rgb pixel;
-      SDL_GetRGB(value, surface->format, &pixel.r, &pixel.g, &pixel.b);
-      capture.pixels.push_back(pixel);
-    }
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  return capture;
-}
-
-void SdlDesktop::Inject(const SyntheticEvent& synthetic) {
-  SDL_Event event{};
-  const Uint32 window_id = SDL_GetWindowID(impl_->window);
-  std::visit(
-      [&](const auto& e) {
-        using E = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<E, TypedText>) {
-          event.type = SDL_TEXTINPUT;
-          event.text.windowID = window_id;
-          SDL_strlcpy(event.text.text, e.utf8.c_str(), sizeof event.text.text);
-        } else if constexpr (std::is_same_v<E, KeyStroke>) {
-          event.type = e.down ? SDL_KEYDOWN : SDL_KEYUP;
-          event.key.windowID = window_id;
-          event.key.state = e.down ? SDL_PRESSED : SDL_RELEASED;
-          event.key.keysym.sym = SdlKey(e.key);
-          event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
-          event.key.keysym.mod = SdlModifiers(e.modifiers);
-        } else if constexpr (std::is_same_v<E, PointerMotion>) {
-          event.type = SDL_MOUSEMOTION;
-          event.motion.windowID = window_id;
-          event.motion.state = SdlButtons(e.buttons);
-          event.motion.x = e.x;
-          event.motion.y = e.y;
-        } else if constexpr (std::is_same_v<E, ButtonStroke>) {
-          event.type = e.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-          event.button.windowID = window_id;
-          event.button.button = SdlButton(e.button);
-          event.button.state = e.down ? SDL_PRESSED : SDL_RELEASED;
-          event.button.clicks = static_cast<Uint8>(e.clicks);
-          event.button.x = e.x;
-          event.button.y = e.y;
-        } else if constexpr (std::is_same_v<E, CloseRequest>) {
-          event.type = SDL_WINDOWEVENT;
-          event.window.windowID = window_id;
-          event.window.event = SDL_WINDOWEVENT_CLOSE;
-        } else {
-          event.type = SDL_QUIT;
-        }
-      },
-      synthetic);
-  if (SDL_PushEvent(&event) < 0) impl_->Fatal(WithSdlError("cannot queue an event"));
+SDL_Window* SdlDesktop::Window() const {
+  return impl_->window;
 }
 
 }  // namespace app::sdl

@@ -25,16 +25,18 @@
 //     order; a picture assigned before a PumpEvents is on the screen when it
 //     returns (or the process has ended).
 //  3. Pictures are never copied except into the window surface itself.
-//  4. CaptureClient and Inject are for tests; the viewer never calls them.
 #pragma once
 
 #include <memory>
 
 #include "app/sdl/desktop.h"
-#include "app/sdl/desktop_probe.h"
 #include "app/sdl/holder_source.h"
 
+struct SDL_Window;
+
 namespace app::sdl {
+
+class SdlDesktopProbe;
 
 class SdlDesktop final : public Desktop {
  public:
@@ -56,10 +58,11 @@ class SdlDesktop final : public Desktop {
   [[noreturn]] void EndProcess() override;
   [[noreturn]] void Fatal(std::string_view what) override;
 
-  ClientCapture CaptureClient() const;
-  void Inject(const SyntheticEvent& event);
-
  private:
+  // Tests reach the window through this friend (app/sdl/testing).
+  friend class SdlDesktopProbe;
+  SDL_Window* Window() const;
+
   struct Impl;
   explicit SdlDesktop(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
