@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
+#include <poll.h>
 #include <wayland-client-core.h>
 
 #include <charconv>
@@ -82,7 +83,13 @@ WaylandConnection::WaylandConnection(SDL_Window* window) {
 }
 
 bool WaylandConnection::Gone() const {
-  return display_ != nullptr && wl_display_get_error(display_) != 0;
+  if (display_ == nullptr) return false;
+  if (wl_display_get_error(display_) != 0) return true;
+  // The compositor's end of the socket closed: checked before SDL pumps,
+  // since libdecor's event loop spins for ever once it meets a connection
+  // that failed with events still queued.
+  pollfd socket{wl_display_get_fd(display_), 0, 0};
+  return poll(&socket, 1, 0) > 0 && (socket.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 void ReportLostDisplay(std::string_view why) {

@@ -216,8 +216,13 @@ struct SdlDesktop::Impl {
   ClickTracker clicks;
   int modifiers = 0;
 
-  [[noreturn]] void Fatal(std::string_view what) const {
+  // Ends the process with our own line once the Wayland compositor has gone.
+  void CheckCompositor() const {
     if (wayland.Gone()) ReportLostDisplay(CompositorGone);
+  }
+
+  [[noreturn]] void Fatal(std::string_view what) const {
+    CheckCompositor();
     ReportFatal(what, window, options.fatal_message_box);
   }
 
@@ -351,7 +356,7 @@ struct SdlDesktop::Impl {
         break;
       case SDL_QUIT:
         // SDL's Wayland driver asks to quit when the compositor has gone.
-        if (wayland.Gone()) ReportLostDisplay(CompositorGone);
+        CheckCompositor();
         desktop.EndProcess();
       default:
         break;
@@ -425,10 +430,15 @@ void SdlDesktop::AssignPicture(const frames::Picture& picture) {
 }
 
 void SdlDesktop::PumpEvents(SurfaceEvents& handlers) {
+  impl_->CheckCompositor();
   if (impl_->picture_pending) impl_->Present();
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) impl_->Dispatch(event, handlers, *this);
-  if (impl_->wayland.Gone()) ReportLostDisplay(CompositorGone);
+  while (true) {
+    // Every SDL_PollEvent pumps the window system anew.
+    impl_->CheckCompositor();
+    if (SDL_PollEvent(&event) == 0) break;
+    impl_->Dispatch(event, handlers, *this);
+  }
 }
 
 // The surface covers the client area, so the window's own background has no
