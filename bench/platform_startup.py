@@ -24,9 +24,10 @@ from viewer_harness import (CLIENT_SIZE, Frames, Viewer, XServer,  # noqa: E402
                             centred_client_origin, watch_screen)
 
 
-def probe_run(server, probe):
+def probe_run(env, probe):
+    """Launches the probe with `env`; launch to the end of each step, in ms."""
     launched = time.monotonic_ns()
-    done = subprocess.run([probe], env=server.env(), capture_output=True, text=True, timeout=30,
+    done = subprocess.run([probe], env=env, capture_output=True, text=True, timeout=30,
                           check=True)
     marks = {name: int(value) for name, value in (l.split() for l in done.stdout.splitlines())}
     return {step: (marks[step] - launched) / 1e6 for step in ("main", "opened", "shown",
@@ -59,8 +60,8 @@ def main():
     subprocess.run([os.path.join(build, "tests", "dump_frames"), frames_dir], check=True)
     os.environ["REFERENCE_FRAMES"] = frames_dir
     with XServer() as server:
-        probe_run(server, probe)  # warm the caches once
-        results = [probe_run(server, probe) for _ in range(runs)]
+        probe_run(server.env(), probe)  # warm the caches once
+        results = [probe_run(server.env(), probe) for _ in range(runs)]
         print("probe: launch to the end of each step (ms)")
         for step in ("main", "opened", "shown", "presented"):
             print(f"  {step:9s} {summary([r[step] for r in results])}")
