@@ -21,13 +21,14 @@
 #include "app/sdl/surface_scale.h"
 #include "app/sdl/utf16.h"
 #include "app/sdl/video_driver.h"
+#include "frames/layout_format.h"
+#include "input/key_commands.h"
 
 namespace app::sdl {
 namespace {
 
 constexpr const char* Caption =
     "VELMORIX BimoduliftViewer     Use: SpaceBar . / , + - * mouse     ESC:Quit";
-constexpr std::uint16_t EscapeCode = 27;
 constexpr std::string_view CompositorGone = "the Wayland compositor closed the connection";
 
 [[noreturn]] void ReportFatal(std::string_view what, SDL_Window* window, bool message_box) {
@@ -75,13 +76,14 @@ Rect Union(Rect a, Rect b) {
 }
 
 int ViewerButtons(Uint32 sdl_state) {
-  return ((sdl_state & SDL_BUTTON_LMASK) ? 1 : 0) | ((sdl_state & SDL_BUTTON_RMASK) ? 2 : 0) |
-         ((sdl_state & SDL_BUTTON_MMASK) ? 4 : 0);
+  return ((sdl_state & SDL_BUTTON_LMASK) ? LeftButton : 0) |
+         ((sdl_state & SDL_BUTTON_RMASK) ? RightButton : 0) |
+         ((sdl_state & SDL_BUTTON_MMASK) ? MiddleButton : 0);
 }
 
 int ViewerModifiers(Uint16 sdl_mod) {
-  return ((sdl_mod & KMOD_SHIFT) ? 1 : 0) | ((sdl_mod & KMOD_CTRL) ? 2 : 0) |
-         ((sdl_mod & KMOD_ALT) ? 4 : 0);
+  return ((sdl_mod & KMOD_SHIFT) ? ShiftKey : 0) | ((sdl_mod & KMOD_CTRL) ? CtrlKey : 0) |
+         ((sdl_mod & KMOD_ALT) ? AltKey : 0);
 }
 
 // Whether window position (x, y), `scale` window pixels to a client pixel,
@@ -329,7 +331,7 @@ struct SdlDesktop::Impl {
         break;
       case SDL_KEYDOWN:
         modifiers = ViewerModifiers(event.key.keysym.mod);
-        if (event.key.keysym.sym == SDLK_ESCAPE) handlers.HandleKeyPress(EscapeCode);
+        if (event.key.keysym.sym == SDLK_ESCAPE) handlers.HandleKeyPress(input::EscapeCode);
         break;
       case SDL_KEYUP:
         modifiers = ViewerModifiers(event.key.keysym.mod);
@@ -417,7 +419,7 @@ void SdlDesktop::ShowWindow() {
 }
 
 const frames::Picture& SdlDesktop::HolderPicture(int k) {
-  if (k < 1 || k > HolderCount) Fatal("there is no frame holder Image" + std::to_string(k));
+  if (k < 1 || k > frames::FrameCount) Fatal("there is no frame holder " + frames::HolderName(k));
   return impl_->holders->Holder(k);
 }
 

@@ -16,15 +16,15 @@ namespace {
 }
 
 Uint32 SdlButtons(int viewer_buttons) {
-  return ((viewer_buttons & 1) ? SDL_BUTTON_LMASK : 0u) |
-         ((viewer_buttons & 2) ? SDL_BUTTON_RMASK : 0u) |
-         ((viewer_buttons & 4) ? SDL_BUTTON_MMASK : 0u);
+  return ((viewer_buttons & LeftButton) ? SDL_BUTTON_LMASK : 0u) |
+         ((viewer_buttons & RightButton) ? SDL_BUTTON_RMASK : 0u) |
+         ((viewer_buttons & MiddleButton) ? SDL_BUTTON_MMASK : 0u);
 }
 
 Uint16 SdlModifiers(int viewer_modifiers) {
-  return static_cast<Uint16>(((viewer_modifiers & 1) ? KMOD_LSHIFT : 0) |
-                             ((viewer_modifiers & 2) ? KMOD_LCTRL : 0) |
-                             ((viewer_modifiers & 4) ? KMOD_LALT : 0));
+  return static_cast<Uint16>(((viewer_modifiers & ShiftKey) ? KMOD_LSHIFT : 0) |
+                             ((viewer_modifiers & CtrlKey) ? KMOD_LCTRL : 0) |
+                             ((viewer_modifiers & AltKey) ? KMOD_LALT : 0));
 }
 
 SDL_Keycode SdlKey(Key key) {

@@ -5,8 +5,7 @@
 //
 // Invariants:
 //  1. Positions are window-surface pixels (client-area pixels at scale 1);
-//     button and modifier states use the viewer's bits (buttons: left 1,
-//     right 2, middle 4; modifiers: shift 1, ctrl 2, alt 4).
+//     button and modifier states use the viewer's bits (app/platform.h).
 //  2. A ClientCapture holds width * height pixels, row by row.
 //  3. A probe call that the window system refuses throws std::runtime_error.
 #pragma once
