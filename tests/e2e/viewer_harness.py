@@ -282,7 +282,6 @@ class Weston:
             ["weston", f"--config={config}", "--backend=x11-backend.so", f"--socket={self.socket}",
              f"--width={self.size[0]}", f"--height={self.size[1]}", f"--scale={self.scale}",
              "--idle-time=0"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        size_x, size_y = self.size[0] * self.scale, self.size[1] * self.scale
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline and self._process.poll() is None:
             found = subprocess.run(["xdotool", "search", "--class", "Weston Compositor"],
@@ -290,14 +289,17 @@ class Weston:
             if found.stdout.split() and os.path.exists(os.path.join(self.runtime_dir,
                                                                     self.socket)):
                 self.window = int(found.stdout.split()[0])
-                # The compositor draws its pointer over the output: out of
-                # the way, in the lower right corner.
-                self.server.run("xdotool", "mousemove", "--window", str(self.window),
-                                str(size_x - 1), str(size_y - 1))
+                self.park_pointer()
                 return self
             time.sleep(0.05)
         self.__exit__()
         raise RuntimeError("weston did not start")
+
+    def park_pointer(self):
+        """The compositor draws its pointer over the output: out of the way,
+        in the lower right corner."""
+        self.server.run("xdotool", "mousemove", "--window", str(self.window),
+                        str(self.size[0] * self.scale - 1), str(self.size[1] * self.scale - 1))
 
     def stop(self):
         """Ends the compositor (SIGTERM) and waits for it."""
@@ -531,22 +533,16 @@ class WaylandViewer(Viewer):
         return image
 
     def focus(self):
-        """Keys go to the compositor's output window, and from there to the
-        client that the compositor activated: Weston activates a new window a
-        little after it first shows it."""
+        """Keys go to the compositor's output window and from there to the
+        client it activated. Weston activates a window on a click, and the
+        viewer ignores the right button: a right click over the picture, then
+        the pointer back out of the way."""
         self.xdotool("windowfocus", "--sync", str(self.weston.window))
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline and not self._activated():
-            time.sleep(0.05)
+        self.move_to(100, 100)
+        self.xdotool("click", "3")
+        self.weston.park_pointer()
+        time.sleep(0.2)
         self.device_screenshot()  # the window moves by a pixel when activated
-
-    def _activated(self):
-        """Whether the title bar shows the active window's white caption."""
-        s = self.scale
-        ox, oy = self.origin
-        band = self.server.grab_window(self.weston.window, 280 * s, 16 * s, ox + 20 * s,
-                                       max(oy - 20 * s, 0))
-        return band is not None and WHITE in {colour for _, colour in band.getcolors(1 << 20)}
 
     def move_to(self, x, y):
         ox, oy = self.origin

@@ -10,10 +10,17 @@ import sys
 import time
 import unittest
 
-from user_view import FRAMES_PER_MODE, PROMPTLY, ReferenceFrames, UserView, mode, step
+from user_view import (FRAMES_PER_MODE, PROMPTLY, ReferenceFrames, Seen, UserView,
+                       mode, step)
 from viewer_harness import (CLIENT_SIZE, Viewer, WaylandViewer, Weston, XServer,
                             blocks_are_crisp, find_client, logical)
 
+# Grabs of the compositor's output are slower than of a plain X window, with
+# the compositor and the viewer's software OpenGL beside them on the same
+# cores. Within this span a run at 60 frames a second moves at most six or
+# seven frames, well under the half turn that would make its direction
+# ambiguous.
+WAYLAND_GAP = 0.1
 LOST_LINE = re.compile(r"^bimodulift-viewer: lost the display: \S.*\n$")
 
 
@@ -40,10 +47,13 @@ class NativeWayland(unittest.TestCase):
         # Every change of the client area from the launch on, until some
         # frames have gone by: the whole output until the window is found in
         # it, then only the client area (grabbing the whole output is too
-        # slow to follow the run).
-        origin, shown, last = None, [], None
+        # slow to follow the run). A change counts as prompt when the grab
+        # before it started at most WAYLAND_GAP earlier.
+        origin, shown, prompt, last = None, [], [], None
+        previous_start = None
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline and len(shown) < 40:
+            start = time.monotonic()
             if origin is None:
                 output = weston.grab()
                 origin = find_client(output) if output is not None else None
@@ -53,14 +63,15 @@ class NativeWayland(unittest.TestCase):
                                       origin[1] + CLIENT_SIZE[1]))
             else:
                 client = self.server.grab_window(weston.window, *CLIENT_SIZE, *origin)
-                if client is None:
-                    continue
-            data = client.tobytes()
+            data = client.tobytes() if client is not None else last
             if data != last:
                 last = data
                 found = self.frames.identify(client)
                 if found.clear() or shown:
                     shown.append(found)
+                    prompt.append(previous_start is not None
+                                  and time.monotonic() - previous_start <= WAYLAND_GAP)
+            previous_start = start
         self.assertTrue(shown, "no frame appeared")
         # Frame 0 stays for a refresh or two, and the window's place is known
         # only once it is drawn: finding it in the whole output can take
@@ -68,13 +79,12 @@ class NativeWayland(unittest.TestCase):
         self.assertIn(shown[0].index, range(0, 6), "the first frame on the screen")
         for found in shown:
             self.assertTrue(found.clear(), f"every picture is a whole frame: {found}")
-        indices = [found.index for found in shown]
-        self.assertLess(max(indices), FRAMES_PER_MODE, f"mode 0 only: {indices}")
-        for before, after in zip(indices, indices[1:]):
-            # Grabs through the compositor fall behind more often than on
-            # X11; any move under half a turn still tells forward from back.
-            self.assertIn(step(before, after), range(1, FRAMES_PER_MODE // 2), f"forward: {indices}")
-        self.assertGreaterEqual(len(set(indices)), 6, f"the animation runs: {indices}")
+        seen = Seen([found.index for found in shown], prompt)
+        self.assertLess(max(seen), FRAMES_PER_MODE, f"mode 0 only: {seen}")
+        moves = seen.moves()
+        self.assertGreaterEqual(len(moves), 4, f"the animation runs: {seen}")
+        for move in moves:
+            self.assertIn(move, range(1, FRAMES_PER_MODE // 2), f"forward: {seen}")
 
     def test_keys_and_a_double_click_act(self):
         user = UserView(self, self.server, self.frames,
@@ -93,8 +103,6 @@ class NativeWayland(unittest.TestCase):
         weston = self.weston(size=(900, 700), scale=2)
         user = UserView(self, self.server, self.frames, viewer=WaylandViewer(self.server, weston))
         user.key("asterisk")
-        # The compositor's pointer, drawn over the output, out of the way.
-        user.viewer.xdotool("mousemove", "--window", str(weston.window), "1799", "1399")
         index = user.steady()
         shot = user.viewer.device_screenshot()
         self.assertEqual(shot.size, (1286, 968))
