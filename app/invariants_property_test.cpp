@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "app/scripted_platform.h"
+#include "app/testing/scripted_platform.h"
 #include "app/two_mode_bucket_lifter.h"
 
 namespace app {

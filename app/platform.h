@@ -7,9 +7,10 @@
 // Invariants every implementation keeps:
 //  1. Input reaches the viewer only inside PumpEvents, one handler call per
 //     event, in the order the events arrived, each handler run to its end.
-//  2. A picture given to AssignPicture is drawn unscaled at the surface's inner
-//     top-left corner and is on the screen by the time the next PumpEvents
-//     returns. The platform keeps only the reference, never a copy.
+//  2. A picture given to AssignPicture is drawn unscaled, in the desktop's
+//     logical pixels, at the surface's inner top-left corner and is on the
+//     screen by the time the next PumpEvents returns. The platform keeps only
+//     the reference, never a copy.
 //  3. EndProcess and Fatal never return. No handler runs after either.
 #pragma once
 

@@ -10,7 +10,7 @@
 
 #include "app/busy_count.h"
 #include "app/recorded_wait_count.h"
-#include "app/scripted_platform.h"
+#include "app/testing/scripted_platform.h"
 
 namespace app {
 namespace {

@@ -1,8 +1,8 @@
 // The cost of one tick's presentation apart from the count: AssignPicture of
 // a frame and the PumpEvents that puts it on the screen, with no event
 // pending and the refresh wait off. One run per frame index; all should cost
-// the same. Draws on X11 when DISPLAY is set (e.g. under Xvfb), else on SDL's
-// in-memory dummy driver.
+// the same. Draws on the desktop that DISPLAY or WAYLAND_DISPLAY announces
+// (e.g. Xvfb, or a Weston nested in it), else on SDL's in-memory dummy driver.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,10 +15,14 @@ namespace {
 
 using bench::NoHandlers;
 
+bool OnADesktop() {
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
 app::Desktop& SharedDesktop() {
   static const std::unique_ptr<app::Desktop> desktop = [] {
     app::DesktopOptions options;
-    options.video_driver = std::getenv("DISPLAY") != nullptr ? "" : "dummy";
+    options.video_driver = OnADesktop() ? "" : "dummy";
     options.wait_for_refresh = false;
     options.fatal_message_box = false;
     auto opened = app::OpenDesktop(options);
@@ -37,7 +41,9 @@ void BM_AssignAndPump(benchmark::State& state) {
     desktop.AssignPicture(picture);
     desktop.PumpEvents(handlers);
   }
-  state.SetLabel(std::getenv("DISPLAY") != nullptr ? "x11" : "dummy");
+  state.SetLabel(std::getenv("DISPLAY") != nullptr           ? "x11"
+                 : std::getenv("WAYLAND_DISPLAY") != nullptr ? "wayland"
+                                                             : "dummy");
 }
 BENCHMARK(BM_AssignAndPump)->DenseRange(0, 35)->Unit(benchmark::kMicrosecond);
 

@@ -4,8 +4,9 @@
 // OpenDesktop creates everything hidden: the window with its caption and
 // fixed client area, the display surface with its edge, and the holders
 // Image1..Image36 with their decoded pictures. ShowWindow then shows the
-// window centred on the screen with the keyboard focus on the surface; the
-// caller runs the window's activation (RunAnimation) right after it.
+// window centred on the screen (on Wayland, where the compositor places it)
+// with the keyboard focus on the surface; the caller runs the window's
+// activation (RunAnimation) right after it.
 //
 // Invariants:
 //  1. When OpenDesktop returns, every holder holds its decoded picture and
@@ -24,11 +25,12 @@
 namespace app {
 
 struct DesktopOptions {
-  // The SDL video driver; empty for the window system's own. Tests use
-  // "dummy", which draws into memory only.
+  // The SDL video driver; empty for the desktop's own (the user's
+  // SDL_VIDEODRIVER, else X11 where DISPLAY is set, else native Wayland).
+  // Tests use "dummy", which draws into memory only.
   std::string video_driver;
-  // Wait for the display's refresh between two presentations. Benchmarks
-  // switch it off to measure the presentation itself.
+  // Wait for the display's refresh between two presentations (PresentPacer
+  // keeps it). Benchmarks switch it off to measure the presentation itself.
   bool wait_for_refresh = true;
   // Also show a fatal error in a message box where a display is available.
   // Tests switch it off, since the box waits for the user.

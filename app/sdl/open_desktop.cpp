@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/sdl/desktop.h"
+#include "app/sdl/process_environment.h"
 #include "app/sdl/sdl_desktop.h"
 #include "frames/built_in_layout.h"
 #include "frames/holder_set.h"
@@ -29,6 +30,7 @@ class DecodedHolders final : public sdl::HolderSource {
 }  // namespace
 
 std::unique_ptr<Desktop> OpenDesktop(const DesktopOptions& options) {
+  sdl::PrepareEnvironment();  // before the decoding threads begin
   frames::HolderDecoding decoding(frames::BuiltInLayout(), frames::ReleaseBuiltInLayout);
   return sdl::SdlDesktop::Open(
       options, [&decoding] { return std::make_unique<DecodedHolders>(decoding.Finish()); });

@@ -10,15 +10,17 @@
 #include <exception>
 #include <string>
 #include <thread>
-#include <type_traits>
-#include <variant>
+#include <vector>
 
 #include "app/identity.h"
 #include "app/sdl/click_tracker.h"
+#include "app/sdl/desktop_scale.h"
+#include "app/sdl/native_display.h"
 #include "app/sdl/present_pacer.h"
 #include "app/sdl/surface_layout.h"
 #include "app/sdl/surface_scale.h"
 #include "app/sdl/utf16.h"
+#include "app/sdl/video_driver.h"
 #include "frames/layout_format.h"
 #include "input/key_commands.h"
 
@@ -27,6 +29,7 @@ namespace {
 
 constexpr const char* Caption =
     "VELMORIX BimoduliftViewer     Use: SpaceBar . / , + - * mouse     ESC:Quit";
+constexpr std::string_view CompositorGone = "the Wayland compositor closed the connection";
 
 [[noreturn]] void ReportFatal(std::string_view what, SDL_Window* window, bool message_box) {
   std::fprintf(stderr, "%s: fatal: %.*s\n", ProgramName, static_cast<int>(what.size()),
@@ -78,97 +81,97 @@ int ViewerButtons(Uint32 sdl_state) {
          ((sdl_state & SDL_BUTTON_MMASK) ? MiddleButton : 0);
 }
 
-Uint32 SdlButtons(int viewer_buttons) {
-  return ((viewer_buttons & LeftButton) ? SDL_BUTTON_LMASK : 0u) |
-         ((viewer_buttons & RightButton) ? SDL_BUTTON_RMASK : 0u) |
-         ((viewer_buttons & MiddleButton) ? SDL_BUTTON_MMASK : 0u);
-}
-
 int ViewerModifiers(Uint16 sdl_mod) {
   return ((sdl_mod & KMOD_SHIFT) ? ShiftKey : 0) | ((sdl_mod & KMOD_CTRL) ? CtrlKey : 0) |
          ((sdl_mod & KMOD_ALT) ? AltKey : 0);
 }
 
-Uint16 SdlModifiers(int viewer_modifiers) {
-  return static_cast<Uint16>(((viewer_modifiers & ShiftKey) ? KMOD_LSHIFT : 0) |
-                             ((viewer_modifiers & CtrlKey) ? KMOD_LCTRL : 0) |
-                             ((viewer_modifiers & AltKey) ? KMOD_LALT : 0));
+// Whether window position (x, y), `scale` window pixels to a client pixel,
+// lies over the client area.
+bool OverClientArea(int x, int y, int scale) {
+  return x >= 0 && x < ClientWidth * scale && y >= 0 && y < ClientHeight * scale;
 }
 
-SDL_Keycode SdlKey(Key key) {
-  switch (key) {
-    case Key::Escape:
-      return SDLK_ESCAPE;
-    case Key::Shift:
-      return SDLK_LSHIFT;
-    case Key::Ctrl:
-      return SDLK_LCTRL;
-    case Key::Alt:
-      return SDLK_LALT;
-    case Key::LetterA:
-      return SDLK_a;
-  }
-  return SDLK_UNKNOWN;
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
 }
 
-Uint8 SdlButton(Button button) {
-  switch (button) {
-    case Button::Left:
-      return SDL_BUTTON_LEFT;
-    case Button::Right:
-      return SDL_BUTTON_RIGHT;
-    case Button::Middle:
-      return SDL_BUTTON_MIDDLE;
-  }
-  return 0;
-}
-
-bool OverClientArea(int x, int y) {
-  return x >= 0 && x < ClientWidth && y >= 0 && y < ClientHeight;
-}
-
-bool StartVideo(const char* driver) {
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+bool StartVideo(const std::string& driver) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-// Whether a video driver puts windows in front of a user. SDL would fall back
-// to its off-screen and dummy drivers when there is no display, and the viewer
-// would then run unseen. Wayland is tried only where a compositor is
-// announced; otherwise its client library prints a complaint of its own.
-bool ShowsWindows(std::string_view driver) {
-  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") return false;
-  if (driver == "wayland") return std::getenv("WAYLAND_DISPLAY") != nullptr;
-  return true;
+// The drivers to try when the user named none and no display is announced:
+// SDL's own order, without those that show no window (SDL would fall back to
+// them and the viewer would run unseen) and without Wayland, whose client
+// library would only print a complaint of its own.
+std::vector<std::string> SdlsOwnDrivers() {
+  std::vector<std::string> drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view driver = SDL_GetVideoDriver(i);
+    if (ShowsWindows(driver) && driver != "wayland") drivers.emplace_back(driver);
+  }
+  return drivers;
 }
 
-// Opens the display with the chosen driver, or else with the first of SDL's
-// drivers that shows windows. Without a display, ends the process.
+// Opens the display with the chosen driver, or else as video_driver.h
+// describes. Without a display, ends the process.
 void OpenDisplay(const std::string& chosen_driver) {
   if (!chosen_driver.empty()) {
-    if (!StartVideo(chosen_driver.c_str())) ReportNoDisplay(SDL_GetError());
+    if (!StartVideo(chosen_driver)) ReportNoDisplay(SDL_GetError());
     return;
   }
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  DriverChoice choice = ChooseVideoDrivers(
+      {named != nullptr ? named : "", IsSet("DISPLAY"), IsSet("WAYLAND_DISPLAY")});
+  if (!choice.refusal.empty()) ReportNoDisplay(choice.refusal);
+  if (choice.drivers.empty()) choice.drivers = SdlsOwnDrivers();
   std::string first_error;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const char* driver = SDL_GetVideoDriver(i);
-    if (!ShowsWindows(driver)) continue;
+  for (const std::string& driver : choice.drivers) {
     if (StartVideo(driver)) return;
     if (first_error.empty()) first_error = SDL_GetError();
   }
   ReportNoDisplay(first_error.empty() ? "no video driver that shows windows" : first_error);
 }
 
-// What SDL's start-up would set up that the viewer never uses, left out
-// unless the user's environment asks for it:
-//  - the session bus: without an address, SDL's connection to it (for input
-//    method and screen saver services) would try to launch a bus daemon;
-//  - Xlib's compose table: half a megabyte parsed at every start for dead-key
-//    and compose sequences that type no command; the keyboard's own
-//    characters, keypad included, are translated without it.
-void LeaveOutUnusedServices() {
-  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-  setenv("XCOMPOSEFILE", "/dev/null", 0);
+// Where the desktop asks for a higher density (X11: Xft.dpi), the largest
+// whole scale up to it at which the window fits the usable area; 1 elsewhere.
+int DesktopScale(SDL_Window* window) {
+  const int wanted = ScaleForDpi(X11DesktopDpi(window));
+  if (wanted == 1) return 1;
+  SDL_Rect usable{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
+  return FittingScale(wanted, usable.w, usable.h);
+}
+
+// The window surface: under X11 SDL's own, in shared memory, made in
+// milliseconds where OpenGL takes a large fraction of a second. SDL's Wayland
+// driver has no surface of its own and draws it through a renderer with a
+// streaming texture, so there the acceleration stays on, and the texture is
+// enlarged nearest neighbour where the output's scale asks for it.
+void UseCheapestWindowSurface() {
+  const bool wayland = std::string_view(SDL_GetCurrentVideoDriver()) == "wayland";
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, wayland ? "1" : "0",
+                          SDL_HINT_OVERRIDE);
+  if (wayland) SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_OVERRIDE);
+}
+
+// The main window, hidden, centred, fixed in size: the client area at
+// `scale` device pixels to a client pixel. High density: SDL's Wayland driver
+// then gives the window a buffer at the output's scale; X11 ignores it.
+SDL_Window* CreateWindow(int scale) {
+  return SDL_CreateWindow(Caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                          ClientWidth * scale, ClientHeight * scale,
+                          SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
+// Window coordinates (pointer events) to a client pixel.
+int PointerScale(SDL_Window* window) {
+  int width = 0;
+  SDL_GetWindowSize(window, &width, nullptr);
+  return std::max(width / ClientWidth, 1);
 }
 
 int DisplayRefreshHz(SDL_Window* window) {
@@ -193,15 +196,29 @@ struct SdlDesktop::Impl {
   SDL_Surface* painted = nullptr;  // the window surface that holds edge and face
   bool whole_window_due = true;    // the next update sends the whole client area
 
+  // Device pixels to a client pixel: in the window surface (drawing), and in
+  // the window's own coordinates (pointer events). X11 at scale s has both at
+  // s; SDL's Wayland driver reports the pointer in logical pixels.
+  int scale = 1;
+  int pointer_scale = 1;
+  WaylandConnection wayland;  // empty on other drivers
+
   ClickTracker clicks;
   int modifiers = 0;
 
+  // Ends the process with our own line once the Wayland compositor has gone.
+  void CheckCompositor() const {
+    if (wayland.Gone()) ReportLostDisplay(CompositorGone);
+  }
+
   [[noreturn]] void Fatal(std::string_view what) const {
+    CheckCompositor();
     ReportFatal(what, window, options.fatal_message_box);
   }
 
+  // Fills client-area rectangle `r`, each pixel as a scale x scale block.
   void Fill(SDL_Surface* target, Rect r, Rgb colour) const {
-    const SDL_Rect rect = ToSdl(r);
+    const SDL_Rect rect = ToSdl(Scaled(r, scale));
     if (SDL_FillRect(target, &rect, SDL_MapRGB(target->format, colour.r, colour.g, colour.b)) !=
         0) {
       Fatal(WithSdlError("cannot draw on the window"));
@@ -220,8 +237,11 @@ struct SdlDesktop::Impl {
         SDL_PIXELFORMAT_RGB888);
     if (source == nullptr) Fatal(WithSdlError("cannot put the picture on the surface"));
     SDL_Rect from{0, 0, area.w, area.h};
-    SDL_Rect to = ToSdl(area);
-    const int result = SDL_BlitSurface(source, &from, target, &to);
+    SDL_Rect to = ToSdl(Scaled(area, scale));
+    // At a higher scale the one blit enlarges, nearest neighbour: each
+    // picture pixel becomes a crisp scale x scale block.
+    const int result = scale == 1 ? SDL_BlitSurface(source, &from, target, &to)
+                                  : SDL_BlitScaled(source, &from, target, &to);
     SDL_FreeSurface(source);
     if (result != 0) Fatal(WithSdlError("cannot put the picture on the surface"));
     return area;
@@ -233,6 +253,7 @@ struct SdlDesktop::Impl {
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (target == nullptr) Fatal(WithSdlError("cannot get the window surface"));
     if (target != painted) {
+      scale = std::max(target->w / ClientWidth, 1);
       for (const FilledRect& part : SurfaceChrome()) Fill(target, part.rect, part.colour);
       shown_area = DrawPicture(target);
       painted = target;
@@ -247,10 +268,8 @@ struct SdlDesktop::Impl {
   }
 
   void WaitForRefresh() {
-    if (options.wait_for_refresh) {
-      const auto wait = pacer.WaitBefore(PresentPacer::Clock::now());
-      if (wait > PresentPacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
-    }
+    const auto wait = pacer.WaitBefore(PresentPacer::Clock::now());
+    if (wait > PresentPacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
     pacer.Presented(PresentPacer::Clock::now());
   }
 
@@ -266,7 +285,8 @@ struct SdlDesktop::Impl {
       UpdateWhole();
       return;
     }
-    const SDL_Rect changed = ToSdl(ClipToClient(now != before ? InnerArea : Union(before, now)));
+    const SDL_Rect changed =
+        ToSdl(Scaled(ClipToClient(now != before ? InnerArea : Union(before, now)), scale));
     if (changed.w > 0 && changed.h > 0 && SDL_UpdateWindowSurfaceRects(window, &changed, 1) != 0) {
       Fatal(WithSdlError("cannot update the window"));
     }
@@ -305,7 +325,7 @@ struct SdlDesktop::Impl {
         modifiers = ViewerModifiers(event.key.keysym.mod);
         break;
       case SDL_MOUSEMOTION: {
-        const SurfacePoint at = ClientToSurface(event.motion.x, event.motion.y);
+        const SurfacePoint at = ClientToSurface(event.motion.x, event.motion.y, pointer_scale);
         handlers.HandlePointerMove(ViewerButtons(event.motion.state), modifiers, at.x, at.y);
         break;
       }
@@ -317,7 +337,7 @@ struct SdlDesktop::Impl {
         break;
       case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT &&
-            clicks.Release(OverClientArea(event.button.x, event.button.y))) {
+            clicks.Release(OverClientArea(event.button.x, event.button.y, pointer_scale))) {
           handlers.HandlePointerClick();
         }
         break;
@@ -325,6 +345,8 @@ struct SdlDesktop::Impl {
         DispatchWindowEvent(event.window, desktop);
         break;
       case SDL_QUIT:
+        // SDL's Wayland driver asks to quit when the compositor has gone.
+        CheckCompositor();
         desktop.EndProcess();
       default:
         break;
@@ -342,22 +364,29 @@ SdlDesktop::~SdlDesktop() {
 
 std::unique_ptr<SdlDesktop> SdlDesktop::Open(const DesktopOptions& options,
                                              const HolderFactory& make_holders) {
-  // The window surface (shared memory under X11) rather than OpenGL: it is
-  // made in milliseconds instead of a large fraction of a second.
-  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   // SIGINT and SIGTERM keep their default action and end the process at once.
   SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
   // A viewer, not a player: the screen saver keeps its say, and SDL has no
   // reason to hold it off through the X server and the session bus.
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_OVERRIDE);
-  LeaveOutUnusedServices();
   OpenDisplay(options.video_driver);
+  UseCheapestWindowSurface();
 
   auto impl = std::make_unique<Impl>();
   impl->options = options;
-  impl->window = SDL_CreateWindow(Caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  ClientWidth, ClientHeight, SDL_WINDOW_HIDDEN);
+  impl->window = CreateWindow(1);
   if (impl->window == nullptr) impl->Fatal(WithSdlError("cannot create the window"));
+  // X11 tells the desktop's density only through a window's display. At a
+  // higher density the window is made again at its final size, so that it is
+  // centred and its size hints are right from the start.
+  if (const int scale = DesktopScale(impl->window); scale > 1) {
+    SDL_DestroyWindow(impl->window);
+    impl->window = CreateWindow(scale);
+    if (impl->window == nullptr) impl->Fatal(WithSdlError("cannot create the window"));
+  }
+  impl->pointer_scale = PointerScale(impl->window);
+  WatchDisplay(impl->window);
+  impl->wayland = WaylandConnection(impl->window);
   impl->pacer = PresentPacer(options.wait_for_refresh, DisplayRefreshHz(impl->window));
   impl->modifiers = ViewerModifiers(static_cast<Uint16>(SDL_GetModState()));
   impl->Surface();
@@ -395,9 +424,15 @@ void SdlDesktop::AssignPicture(const frames::Picture& picture) {
 }
 
 void SdlDesktop::PumpEvents(SurfaceEvents& handlers) {
+  impl_->CheckCompositor();
   if (impl_->picture_pending) impl_->Present();
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) impl_->Dispatch(event, handlers, *this);
+  while (true) {
+    // Every SDL_PollEvent pumps the window system anew.
+    impl_->CheckCompositor();
+    if (SDL_PollEvent(&event) == 0) break;
+    impl_->Dispatch(event, handlers, *this);
+  }
 }
 
 // The surface covers the client area, so the window's own background has no
@@ -420,69 +455,8 @@ void SdlDesktop::Fatal(std::string_view what) {
   impl_->Fatal(what);
 }
 
-ClientCapture SdlDesktop::CaptureClient() const {
-  SDL_Surface* surface = SDL_GetWindowSurface(impl_->window);
-  if (surface == nullptr) impl_->Fatal(WithSdlError("cannot read the window surface"));
-  ClientCapture capture{surface->w, surface->h, {}};
-  capture.pixels.reserve(static_cast<std::size_t>(surface->w) *
-                         static_cast<std::size_t>(surface->h));
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  const int bytes = surface->format->BytesPerPixel;
-  for (int y = 0; y < surface->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    for (int x = 0; x < surface->w; ++x) {
-      Uint32 value = 0;
-      SDL_memcpy(&value, row + x * bytes, static_cast<std::size_t>(bytes));
-      Rgb pixel;
-      SDL_GetRGB(value, surface->format, &pixel.r, &pixel.g, &pixel.b);
-      capture.pixels.push_back(pixel);
-    }
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  return capture;
-}
-
-void SdlDesktop::Inject(const SyntheticEvent& synthetic) {
-  SDL_Event event{};
-  const Uint32 window_id = SDL_GetWindowID(impl_->window);
-  std::visit(
-      [&](const auto& e) {
-        using E = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<E, TypedText>) {
-          event.type = SDL_TEXTINPUT;
-          event.text.windowID = window_id;
-          SDL_strlcpy(event.text.text, e.utf8.c_str(), sizeof event.text.text);
-        } else if constexpr (std::is_same_v<E, KeyStroke>) {
-          event.type = e.down ? SDL_KEYDOWN : SDL_KEYUP;
-          event.key.windowID = window_id;
-          event.key.state = e.down ? SDL_PRESSED : SDL_RELEASED;
-          event.key.keysym.sym = SdlKey(e.key);
-          event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
-          event.key.keysym.mod = SdlModifiers(e.modifiers);
-        } else if constexpr (std::is_same_v<E, PointerMotion>) {
-          event.type = SDL_MOUSEMOTION;
-          event.motion.windowID = window_id;
-          event.motion.state = SdlButtons(e.buttons);
-          event.motion.x = e.x;
-          event.motion.y = e.y;
-        } else if constexpr (std::is_same_v<E, ButtonStroke>) {
-          event.type = e.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-          event.button.windowID = window_id;
-          event.button.button = SdlButton(e.button);
-          event.button.state = e.down ? SDL_PRESSED : SDL_RELEASED;
-          event.button.clicks = static_cast<Uint8>(e.clicks);
-          event.button.x = e.x;
-          event.button.y = e.y;
-        } else if constexpr (std::is_same_v<E, CloseRequest>) {
-          event.type = SDL_WINDOWEVENT;
-          event.window.windowID = window_id;
-          event.window.event = SDL_WINDOWEVENT_CLOSE;
-        } else {
-          event.type = SDL_QUIT;
-        }
-      },
-      synthetic);
-  if (SDL_PushEvent(&event) < 0) impl_->Fatal(WithSdlError("cannot queue an event"));
+SDL_Window* SdlDesktop::Window() const {
+  return impl_->window;
 }
 
 }  // namespace app::sdl

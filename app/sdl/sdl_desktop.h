@@ -1,5 +1,15 @@
 // The desktop on SDL2: one fixed-size window whose client area is the display
-// surface Picture1, drawn into the window surface (shared memory under X11).
+// surface Picture1, drawn into the window surface (shared memory under X11;
+// under Wayland SDL draws that surface through its renderer).
+//
+// Driver and scale (video_driver.h, desktop_scale.h): the user's
+// SDL_VIDEODRIVER, else X11 where DISPLAY is set, else native Wayland. On a
+// desktop of scale s (X11: Xft.dpi; Wayland: the output's scale) every client
+// pixel is an s x s block of device pixels, drawn nearest neighbour by the one
+// blit that presents a frame, and pointer positions are mapped back.
+//
+// A lost display (X connection, our window destroyed, the Wayland compositor
+// gone) ends the process with status 1 and one line (native_display.h).
 //
 // Presentation: AssignPicture only records the picture. The next PumpEvents
 // first presents it (after waiting for the display refresh, see
@@ -20,21 +30,24 @@
 //    process as EndProcess does.
 //
 // Invariants:
-//  1. SDL is used from this class's implementation file only.
+//  1. SDL is used from this class's implementation file only (and SDL's
+//     window-system handles from native_display.cpp).
 //  2. Handlers run only inside PumpEvents, one event at a time, in arrival
 //     order; a picture assigned before a PumpEvents is on the screen when it
 //     returns (or the process has ended).
 //  3. Pictures are never copied except into the window surface itself.
-//  4. CaptureClient and Inject are for tests; the viewer never calls them.
 #pragma once
 
 #include <memory>
 
 #include "app/sdl/desktop.h"
-#include "app/sdl/desktop_probe.h"
 #include "app/sdl/holder_source.h"
 
+struct SDL_Window;
+
 namespace app::sdl {
+
+class SdlDesktopProbe;
 
 class SdlDesktop final : public Desktop {
  public:
@@ -56,10 +69,11 @@ class SdlDesktop final : public Desktop {
   [[noreturn]] void EndProcess() override;
   [[noreturn]] void Fatal(std::string_view what) override;
 
-  ClientCapture CaptureClient() const;
-  void Inject(const SyntheticEvent& event);
-
  private:
+  // Tests reach the window through this friend (app/sdl/testing).
+  friend class SdlDesktopProbe;
+  SDL_Window* Window() const;
+
   struct Impl;
   explicit SdlDesktop(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;

@@ -7,9 +7,10 @@
 // picture at its top-left corner and the dialog face colour elsewhere.
 //
 // Invariants:
-//  1. All positions are in client-area pixels; the surface's outer corner is
-//     the client origin, and the inner area starts EdgeWidth pixels right of
-//     and below it.
+//  1. All positions are in client-area pixels, the desktop's logical pixels;
+//     the surface's outer corner is the client origin, and the inner area
+//     starts EdgeWidth pixels right of and below it. Scaled() turns them into
+//     device pixels at a whole scale.
 //  2. SurfaceChrome() lists filled rectangles in painting order; painted in
 //     that order they give every surface pixel its edge or face colour, and
 //     the face rectangle is exactly the inner area.
@@ -106,6 +107,12 @@ constexpr UncoveredArea UncoveredClientArea(Rect client, Rect surface) {
     ++area.count;
   }
   return area;
+}
+
+// `r` on a window that gives each client pixel an s x s block of device
+// pixels.
+constexpr Rect Scaled(Rect r, int s) {
+  return {r.x * s, r.y * s, r.w * s, r.h * s};
 }
 
 inline constexpr Rect ClientArea{0, 0, ClientWidth, ClientHeight};

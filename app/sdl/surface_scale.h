@@ -11,6 +11,10 @@
 //     once to single precision.
 //  2. The whole client area belongs to the surface, so pixels over its 2 px
 //     edge give negative coordinates; nothing is clamped.
+//  3. On a desktop of scale s the pointer reports device pixels, s to a
+//     client pixel: device pixel (s cx, s cy) maps exactly as client pixel
+//     (cx, cy) does at scale 1, and the pixels between fall in between, so
+//     the user scale spans the same inner area at every scale.
 #pragma once
 
 namespace app::sdl {
@@ -23,6 +27,7 @@ struct SurfacePoint {
   float y = 0;
 };
 
-SurfacePoint ClientToSurface(int client_x, int client_y);
+// (x, y): the pointer in window pixels, `scale` of them to a client pixel.
+SurfacePoint ClientToSurface(int x, int y, int scale = 1);
 
 }  // namespace app::sdl

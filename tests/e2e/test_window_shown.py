@@ -5,11 +5,8 @@ running and animating without input."""
 import time
 import unittest
 
-from viewer_harness import (CAPTION, CLIENT_SIZE, FRAMES_PER_MODE, Frames, Viewer, XServer,
-                            centred_client_origin)
-
-SHADOW, DARK, WHITE, LIGHT, FACE = (160, 160, 160), (105, 105, 105), (255, 255, 255), \
-    (227, 227, 227), (240, 240, 240)
+from viewer_harness import (CAPTION, CLIENT_SIZE, DARK, FACE, FRAMES_PER_MODE, LIGHT, SHADOW,
+                            WHITE, Frames, Viewer, XServer, centred_client_origin)
 
 
 class WindowAsShown(unittest.TestCase):

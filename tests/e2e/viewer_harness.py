@@ -3,9 +3,16 @@
 XServer   starts Xvfb on a free display number, waits until it accepts
           connections and stops it again; grabs
           screen areas (through Xlib, fast enough to follow the animation).
+          Optionally at a higher density, published as Xft.dpi.
+WindowManager  a window manager (Openbox) on such a server.
+Weston    a Wayland compositor nested in such a server, with its own runtime
+          directory and socket; its output is an X window, so grabs of the X
+          screen show what its Wayland clients draw.
 Viewer    launches bimodulift-viewer on that server, finds its window, reads
           the window's properties, takes screenshots of the client area and
           sends keys, pointer moves and clicks with xdotool.
+WaylandViewer  the same for the viewer as a native client of a Weston: its
+          client area is found in the compositor's output by its sunken edge.
 Frames    the 36 decoded reference frames (written by tests/tools/dump_frames)
           and identify(), which names the frame a screenshot shows.
 
@@ -15,10 +22,13 @@ VIEWER and REFERENCE_FRAMES, which CTest sets.
 
 import ctypes
 import ctypes.util
+import itertools
 import os
 import random
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 from dataclasses import dataclass
 
@@ -32,6 +42,9 @@ CAPTION = "VELMORIX BimoduliftViewer     Use: SpaceBar . / , + - * mouse     ESC
 FRAME_BOX = (2, 2, 2 + 639, 2 + 480)
 FRAME_COUNT = 36
 FRAMES_PER_MODE = 18
+# The sunken edge's colours and the face's.
+SHADOW, DARK, WHITE, LIGHT, FACE = (160, 160, 160), (105, 105, 105), (255, 255, 255), \
+    (227, 227, 227), (240, 240, 240)
 
 
 def centred_client_origin(screen=SCREEN_SIZE, client=CLIENT_SIZE):
@@ -104,8 +117,11 @@ class _Xlib:
 class XServer:
     """A private Xvfb server; use as a context manager."""
 
-    def __init__(self, screen=SCREEN_SIZE):
+    def __init__(self, screen=SCREEN_SIZE, dpi=None):
+        """dpi: the density the desktop publishes as Xft.dpi (as GNOME and KDE
+        do on X11), or None for an ordinary screen with no such resource."""
         self.screen = screen
+        self.dpi = dpi
         self.display = None
         self._process = None
         self._xlib = None
@@ -119,14 +135,20 @@ class XServer:
             if os.path.exists(f"/tmp/.X{number}-lock"):
                 continue
             if self._start(number):
+                if self.dpi:
+                    # Kept for the server's life by this harness's own
+                    # connection: the server forgets its resources when the
+                    # last client leaves.
+                    self.run("xrdb", "-nocpp", "-merge", input=f"Xft.dpi: {self.dpi}\n")
                 return self
         raise RuntimeError("no free display number for Xvfb")
 
     def _start(self, number):
         display = f":{number}"
+        density = ["-dpi", str(self.dpi)] if self.dpi else []
         process = subprocess.Popen(
             ["Xvfb", display, "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
-             "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             *density, "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline and process.poll() is None:
             if self._owns_lock(number, process.pid):
@@ -179,26 +201,180 @@ class XServer:
         env["DISPLAY"] = self.display
         return env
 
-    def run(self, *command, timeout=10):
+    def run(self, *command, timeout=10, input=None):
         """Runs an X client (xdotool, xprop, ...) on this server; its stdout."""
         done = subprocess.run(command, env=self.env(), capture_output=True, text=True,
-                              timeout=timeout, check=True)
+                              timeout=timeout, check=True, input=input)
         return done.stdout
 
     def grab_root(self, x, y, width, height):
         return self._xlib.grab(self._xlib.root, x, y, width, height)
 
-    def grab_window(self, window, width, height):
-        return self._xlib.grab(window, 0, 0, width, height)
+    def grab_window(self, window, width, height, x=0, y=0):
+        """The area of a window that begins at (x, y) within it."""
+        return self._xlib.grab(window, x, y, width, height)
+
+
+class WindowManager:
+    """A window manager (Openbox by default) on an XServer; use as a context
+    manager. Ready once it has claimed the screen."""
+
+    def __init__(self, server, command=("openbox",)):
+        self.server = server
+        self.command = command
+        self._process = None
+
+    def __enter__(self):
+        self._process = subprocess.Popen(self.command, env=self.server.env(),
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and self._process.poll() is None:
+            if "window id" in self.server.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
+                return self
+            time.sleep(0.05)
+        self.__exit__()
+        raise RuntimeError(f"the window manager {self.command[0]} did not start")
+
+    def __exit__(self, *exc):
+        _end(self._process)
+        return False
+
+
+def _end(process):
+    if process and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class Weston:
+    """A Wayland compositor nested in an XServer (Weston's X11 backend: its
+    headless backend has no seat, on which SDL's Wayland driver crashes), with
+    a runtime directory and socket of its own; use as a context manager.
+    `size` is the output's size in logical pixels; its X window is `scale`
+    times larger."""
+
+    _sockets = itertools.count()
+
+    def __init__(self, server, size=(1000, 800), scale=1):
+        self.server = server
+        self.size = size
+        self.scale = scale
+        self.socket = f"wl-e2e-{os.getpid()}-{next(self._sockets)}"
+        self.runtime_dir = None
+        self.window = None
+        self._process = None
+
+    def __enter__(self):
+        self.runtime_dir = tempfile.mkdtemp(prefix="wl-e2e-")  # mode 0700
+        env = self.server.env()
+        env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        # No zoom or fade when a window appears: the grabs would find it
+        # while it is still being drawn scaled.
+        config = os.path.join(self.runtime_dir, "weston.ini")
+        with open(config, "w") as ini:
+            ini.write("[shell]\nanimation=none\nstartup-animation=none\n"
+                      "close-animation=none\nfocus-animation=none\n")
+        self._process = subprocess.Popen(
+            ["weston", f"--config={config}", "--backend=x11-backend.so", f"--socket={self.socket}",
+             f"--width={self.size[0]}", f"--height={self.size[1]}", f"--scale={self.scale}",
+             "--idle-time=0"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline and self._process.poll() is None:
+            found = subprocess.run(["xdotool", "search", "--class", "Weston Compositor"],
+                                   env=self.server.env(), capture_output=True, text=True)
+            if found.stdout.split() and os.path.exists(os.path.join(self.runtime_dir,
+                                                                    self.socket)):
+                self.window = int(found.stdout.split()[0])
+                self.park_pointer()
+                return self
+            time.sleep(0.05)
+        self.__exit__()
+        raise RuntimeError("weston did not start")
+
+    def park_pointer(self):
+        """The compositor draws its pointer over the output: out of the way,
+        in the lower right corner."""
+        self.server.run("xdotool", "mousemove", "--window", str(self.window),
+                        str(self.size[0] * self.scale - 1), str(self.size[1] * self.scale - 1))
+
+    def stop(self):
+        """Ends the compositor (SIGTERM) and waits for it."""
+        _end(self._process)
+
+    def __exit__(self, *exc):
+        self.stop()
+        if self.runtime_dir:
+            shutil.rmtree(self.runtime_dir, ignore_errors=True)
+        return False
+
+    def env(self):
+        """The environment of a client that finds only this compositor."""
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env["WAYLAND_DISPLAY"] = self.socket
+        env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        return env
+
+    def grab(self):
+        """The whole output as the screen shows it."""
+        return self.server.grab_window(self.window, self.size[0] * self.scale,
+                                       self.size[1] * self.scale)
+
+
+def find_client(image, scale=1):
+    """The top-left corner of the viewer's client area in a screenshot, found
+    by the top line of the surface's sunken edge; None if it is not there."""
+    data = image.tobytes()
+    stride = image.width * 3
+    run = bytes(SHADOW) * (100 * scale)
+    at = data.find(run)
+    while at >= 0:
+        y, x = divmod(at, stride)
+        if x % 3 == 0 and edge_corner_at(image, x // 3, y, scale):
+            return (x // 3, y)
+        at = data.find(run, at + 1)
+    return None
+
+
+def edge_corner_at(image, x, y, scale):
+    """Whether the sunken edge's outer corner is at (x, y), to the pixel: the
+    outer line `scale` pixels wide, the inner line right after it."""
+    if x + scale >= image.width or y + scale >= image.height:
+        return False
+    return (image.getpixel((x, y)) == SHADOW
+            and image.getpixel((x + scale - 1, y + scale - 1)) == SHADOW
+            and image.getpixel((x, y + scale)) == SHADOW
+            and image.getpixel((x + scale, y + scale)) == DARK)
+
+
+def logical(image, scale):
+    """A device-pixel screenshot at `scale` as client pixels: one pixel of
+    each scale x scale block."""
+    if scale == 1:
+        return image
+    return image.resize((image.width // scale, image.height // scale), Image.NEAREST)
+
+
+def blocks_are_crisp(image, scale):
+    """Whether every scale x scale block of a device-pixel screenshot is one
+    colour: the picture enlarged nearest neighbour, not smoothed."""
+    again = logical(image, scale).resize(image.size, Image.NEAREST)
+    return ImageChops.difference(image, again).getbbox() is None
 
 
 class Viewer:
-    """One run of the viewer on an XServer; ended (if still running) on exit."""
+    """One run of the viewer on an XServer; ended (if still running) on exit.
+    `scale`: device pixels to a client pixel on a desktop of higher density;
+    screenshots come back in client pixels."""
 
-    def __init__(self, server, executable=None, env=None):
+    def __init__(self, server, executable=None, env=None, scale=1):
         self.server = server
         self.executable = executable or os.environ["VIEWER"]
         self._env = env if env is not None else server.env()
+        self.scale = scale
         self.process = None
         self.window = None
 
@@ -256,9 +432,15 @@ class Viewer:
         return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
                 int(fields["Width"]), int(fields["Height"]))
 
+    def device_screenshot(self):
+        """The client area in device pixels, as the screen shows it."""
+        return self.server.grab_window(self.window, CLIENT_SIZE[0] * self.scale,
+                                       CLIENT_SIZE[1] * self.scale)
+
     def screenshot(self):
         """The client area as the screen shows it, an RGB image of 643 x 484."""
-        return self.server.grab_window(self.window, *CLIENT_SIZE)
+        image = self.device_screenshot()
+        return logical(image, self.scale) if image is not None else None
 
     def wait_for_frame(self, frames, timeout=10):
         """Waits until the client area shows a whole frame; its Identification.
@@ -298,7 +480,8 @@ class Viewer:
 
     def move_to(self, x, y):
         """Moves the pointer to client pixel (x, y)."""
-        self.xdotool("mousemove", "--window", str(self.window), str(x), str(y))
+        self.xdotool("mousemove", "--window", str(self.window), str(x * self.scale),
+                     str(y * self.scale))
 
     def click(self, x, y, button=1):
         self.move_to(x, y)
@@ -307,6 +490,64 @@ class Viewer:
     def double_click(self, x, y):
         self.move_to(x, y)
         self.xdotool("click", "--repeat", "2", "--delay", "60", "1")
+
+
+class WaylandViewer(Viewer):
+    """One run of the viewer as a native client of a Weston (DISPLAY unset).
+    The window is found in the compositor's output by its sunken edge; keys
+    and the pointer go through the output's X window, which Weston passes on
+    to the client under the pointer or with the keyboard focus."""
+
+    def __init__(self, server, weston, executable=None):
+        super().__init__(server, executable, env=weston.env(), scale=weston.scale)
+        self.weston = weston
+        self.origin = None  # the client area's corner in the output, device pixels
+
+    def find_window(self, timeout=10):
+        """The client area's corner, once two grabs a little apart agree on
+        it: until the compositor has told the client its output's scale, the
+        first pictures may come at scale 1, enlarged by the compositor."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise RuntimeError(f"viewer ended with status {self.process.returncode}: "
+                                   f"{self.process.stderr.read()}")
+            image = self.weston.grab()
+            found = find_client(image, self.scale) if image is not None else None
+            if found and found == self.origin:
+                return self.origin
+            self.origin = found
+            time.sleep(0.1)
+        raise TimeoutError("the viewer's window did not appear in the compositor's output")
+
+    def device_screenshot(self):
+        """The client area, found again where the window has moved (as a
+        decorated window does by a pixel when it is first activated)."""
+        for _ in range(2):
+            x, y = self.origin
+            image = self.server.grab_window(self.weston.window, CLIENT_SIZE[0] * self.scale,
+                                            CLIENT_SIZE[1] * self.scale, x, y)
+            if image is None or edge_corner_at(image, 0, 0, self.scale):
+                return image
+            self.origin = find_client(self.weston.grab(), self.scale) or self.origin
+        return image
+
+    def focus(self):
+        """Keys go to the compositor's output window and from there to the
+        client it activated. Weston activates a window on a click, and the
+        viewer ignores the right button: a right click over the picture, then
+        the pointer back out of the way."""
+        self.xdotool("windowfocus", "--sync", str(self.weston.window))
+        self.move_to(100, 100)
+        self.xdotool("click", "3")
+        self.weston.park_pointer()
+        time.sleep(0.2)
+        self.device_screenshot()  # the window moves by a pixel when activated
+
+    def move_to(self, x, y):
+        ox, oy = self.origin
+        self.xdotool("mousemove", "--window", str(self.weston.window),
+                     str(ox + x * self.scale), str(oy + y * self.scale))
 
 
 @dataclass

@@ -1,9 +1,9 @@
 """The running viewer ended from outside, not by its user's Esc or double
 click: a close request from the window manager, the window destroyed under
 it, its X connection killed, SIGTERM and SIGINT. Each time the process ends
-promptly by itself (a normal exit status, with a message on stderr when it is
-not 0) or by the signal sent, and nothing of it goes on running. The status
-and the seconds to the end are printed for the record."""
+promptly by itself (status 0, or status 1 with one line of its own saying
+that the display was lost) or by the signal sent, and nothing of it goes on
+running. The status and the seconds to the end are printed for the record."""
 
 import ctypes
 import ctypes.util
@@ -56,16 +56,20 @@ def request_close(display_name, window):
         lib.XCloseDisplay(display)
 
 
-# (name, how, expected status: an int, or None for "a normal exit of its own")
+LOST = r"^bimodulift-viewer: lost the display: the "
+
+# (name, how, expected status, pattern of stderr or None for empty)
 CASES = [
     ("close request", lambda user: request_close(user.viewer.server.display, user.viewer.window),
-     0),
+     0, None),
     ("window destroyed", lambda user: user.viewer.xdotool("windowclose", str(user.viewer.window)),
-     None),
+     1, LOST + r"window was destroyed\n$"),
     ("X connection killed",
-     lambda user: user.viewer.xdotool("windowkill", str(user.viewer.window)), None),
-    ("SIGTERM", lambda user: user.viewer.process.send_signal(signal.SIGTERM), -signal.SIGTERM),
-    ("SIGINT", lambda user: user.viewer.process.send_signal(signal.SIGINT), -signal.SIGINT),
+     lambda user: user.viewer.xdotool("windowkill", str(user.viewer.window)), 1,
+     LOST + r"connection to X server :\d+ was closed\n$"),
+    ("SIGTERM", lambda user: user.viewer.process.send_signal(signal.SIGTERM), -signal.SIGTERM,
+     None),
+    ("SIGINT", lambda user: user.viewer.process.send_signal(signal.SIGINT), -signal.SIGINT, None),
 ]
 
 
@@ -84,7 +88,7 @@ class EndedFromOutside(ViewerTestCase):
         super().tearDownClass()
 
     def test_ends_promptly_with_a_clear_status(self):
-        for name, how, expected in CASES:
+        for name, how, expected, said in CASES:
             with self.subTest(name):
                 user = self.started()
                 user.watch(seconds=0.3)  # running
@@ -93,12 +97,11 @@ class EndedFromOutside(ViewerTestCase):
                 print(f"{name}: status {ended.status} after {ended.seconds:.3f} s; "
                       f"stderr: {stderr.strip()[:200]!r}", file=sys.stderr)
                 self.assertIsNotNone(ended.status, f"ended within {PROMPTLY} s")
-                if expected is None:
-                    self.assertGreaterEqual(ended.status, 0, "ended by itself, not by a signal")
-                    if ended.status != 0:
-                        self.assertTrue(stderr.strip(), "a failure status comes with a message")
+                self.assertEqual(ended.status, expected)
+                if said is None:
+                    self.assertEqual(stderr, "")
                 else:
-                    self.assertEqual(ended.status, expected)
+                    self.assertRegex(stderr, said)
 
 
 if __name__ == "__main__":

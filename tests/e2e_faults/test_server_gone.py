@@ -1,6 +1,6 @@
 """The X server going away under the running animation, shut down in order
-(SIGTERM) or crashing (SIGKILL): the viewer ends promptly by itself, with a
-failure status and a message, instead of running on without a screen. The
+(SIGTERM) or crashing (SIGKILL): the viewer ends promptly by itself, with
+status 1 and one line of its own, instead of running on without a screen. The
 status and the seconds to the end are printed for the record."""
 
 import os
@@ -51,8 +51,9 @@ class ServerGone(unittest.TestCase):
                 print(f"{name}: status {ended.status} after {ended.seconds:.3f} s; "
                       f"stderr: {stderr.strip()[:200]!r}", file=sys.stderr)
                 self.assertIsNotNone(ended.status, f"ended within {PROMPTLY} s")
-                self.assertGreater(ended.status, 0, "a failure status of its own, no crash")
-                self.assertTrue(stderr.strip(), "a message says why")
+                self.assertEqual(ended.status, 1, "a failure status of its own, no crash")
+                self.assertRegex(stderr, r"^bimodulift-viewer: lost the display: the connection "
+                                 r"to X server :\d+ was closed\n$", "one line of its own")
 
 
 if __name__ == "__main__":

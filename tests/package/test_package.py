@@ -121,8 +121,16 @@ class InstalledPackage(unittest.TestCase):
         depends = {re.match(r"[\w.+-]+", alternative.strip()).group(0)
                    for alternative in self.field("Depends").split(",")}
         self.assertEqual(depends, owners)
+        # Versioned by the symbols used; dpkg-shlibdeps leaves the version
+        # out where every symbol used is as old as the library's first
+        # packaged version (libx11-6: the viewer's Xlib calls are).
+        relations = {}
         for relation in self.field("Depends").split(","):
-            self.assertRegex(relation.strip(), r"^\S+ \(>= \S+\)$", "versioned by the symbols used")
+            found = re.fullmatch(r"(\S+)( \(>= \S+\))?", relation.strip())
+            self.assertIsNotNone(found, relation)
+            relations[found.group(1)] = found.group(2)
+        for versioned in ("libc6", "libsdl2-2.0-0", "libturbojpeg0", "libstdc++6"):
+            self.assertTrue(relations.get(versioned), f"{versioned} versioned: {relations}")
 
     @staticmethod
     def owner(path):

@@ -51,9 +51,10 @@ TEST(Flood, TenThousandKeysAndMovesInOneWait) {
   };
   harness.Before([&](long long pump) {
     if (!is_flood_pump(pump)) return;
-    for (char c : text) desktop->Inject(TypedText{std::string(1, c)});
+    for (char c : text) app::sdl::SdlDesktopProbe::Inject(*desktop, TypedText{std::string(1, c)});
     for (int i = 0; i < kFloodSize; ++i) {
-      desktop->Inject(PointerMotion{10 + i % 600, 10 + (i * 7) % 470, 0});
+      app::sdl::SdlDesktopProbe::Inject(*desktop,
+                                        PointerMotion{10 + i % 600, 10 + (i * 7) % 470, 0});
     }
   });
   harness.After([&](long long pump, long long calls) {

@@ -17,6 +17,7 @@
 
 #include "app/platform.h"
 #include "app/sdl/sdl_desktop.h"
+#include "app/sdl/testing/sdl_desktop_probe.h"
 
 namespace reliability {
 

@@ -28,7 +28,8 @@ TEST(Soak, MillionTicksAtFullPaceDoNotGrow) {
   long long ticks_seen = 0;
   harness.Before([&](long long pump) {
     // A move at the inner top-left corner sets the pace to 0.
-    if (pump == kLoadingPumps + 1) desktop->Inject(app::sdl::PointerMotion{2, 2, 0});
+    if (pump == kLoadingPumps + 1)
+      app::sdl::SdlDesktopProbe::Inject(*desktop, app::sdl::PointerMotion{2, 2, 0});
   });
   harness.After([&](long long pump, long long) {
     if (pump <= kLoadingPumps) return;

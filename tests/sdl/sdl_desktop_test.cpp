@@ -1,8 +1,6 @@
 // The SDL desktop on SDL's dummy video driver, which draws into memory: what
 // reaches the window surface, and which handler calls the window system's
 // events turn into.
-#include "app/sdl/sdl_desktop.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "app/sdl/surface_layout.h"
+#include "app/sdl/testing/sdl_desktop_probe.h"
 #include "dummy_desktop.h"
 #include "fixture_pictures.h"
 
@@ -88,7 +87,7 @@ class DummyDesktopTest : public ::testing::Test {
   }
 
   void Inject(std::initializer_list<SyntheticEvent> events) {
-    for (const SyntheticEvent& e : events) desktop_->Inject(e);
+    for (const SyntheticEvent& e : events) SdlDesktopProbe::Inject(*desktop_, e);
   }
 
   std::unique_ptr<SdlDesktop> desktop_;
@@ -125,13 +124,13 @@ void ExpectPictureAtInnerCorner(const ClientCapture& shot, const FixturePicture&
 }
 
 TEST_F(DummyDesktopTest, WindowSurfaceIsTheClientArea) {
-  const ClientCapture shot = desktop_->CaptureClient();
+  const ClientCapture shot = SdlDesktopProbe::CaptureClient(*desktop_);
   EXPECT_EQ(shot.width, 643);
   EXPECT_EQ(shot.height, 484);
 }
 
 TEST_F(DummyDesktopTest, BeforeAnyPictureTheSurfaceShowsEdgeAndFace) {
-  const ClientCapture shot = desktop_->CaptureClient();
+  const ClientCapture shot = SdlDesktopProbe::CaptureClient(*desktop_);
   ExpectEdgeAndFace(shot);
   for (int y = 2; y < ClientHeight; ++y) {
     for (int x = 2; x <= 640; ++x) ASSERT_EQ(shot.At(x, y), Face) << x << "," << y;
@@ -142,7 +141,7 @@ TEST_F(DummyDesktopTest, FrameIsDrawnUnscaledAtTheInnerCornerWithItsLastColumnCl
   const FixturePicture frame(640, 480, 7);
   desktop_->AssignPicture(frame.View());
   Pump();
-  const ClientCapture shot = desktop_->CaptureClient();
+  const ClientCapture shot = SdlDesktopProbe::CaptureClient(*desktop_);
   ExpectPictureAtInnerCorner(shot, frame);
   ExpectEdgeAndFace(shot);
   for (int y = 2; y < 482; ++y) {
@@ -155,13 +154,13 @@ TEST_F(DummyDesktopTest, EachPumpShowsTheLastPictureAssignedBeforeIt) {
   const FixturePicture first(640, 480, 1), second(640, 480, 2), third(640, 480, 3);
   desktop_->AssignPicture(first.View());
   Pump();
-  ExpectPictureAtInnerCorner(desktop_->CaptureClient(), first);
+  ExpectPictureAtInnerCorner(SdlDesktopProbe::CaptureClient(*desktop_), first);
   desktop_->AssignPicture(second.View());
   desktop_->AssignPicture(third.View());
   Pump();
-  ExpectPictureAtInnerCorner(desktop_->CaptureClient(), third);
+  ExpectPictureAtInnerCorner(SdlDesktopProbe::CaptureClient(*desktop_), third);
   Pump();  // nothing new assigned: the picture stays
-  ExpectPictureAtInnerCorner(desktop_->CaptureClient(), third);
+  ExpectPictureAtInnerCorner(SdlDesktopProbe::CaptureClient(*desktop_), third);
 }
 
 TEST_F(DummyDesktopTest, SmallerPictureUncoversFaceWhereTheLargerOneWas) {
@@ -170,7 +169,7 @@ TEST_F(DummyDesktopTest, SmallerPictureUncoversFaceWhereTheLargerOneWas) {
   Pump();
   desktop_->AssignPicture(small.View());
   Pump();
-  const ClientCapture shot = desktop_->CaptureClient();
+  const ClientCapture shot = SdlDesktopProbe::CaptureClient(*desktop_);
   ExpectPictureAtInnerCorner(shot, small);
   EXPECT_EQ(shot.At(2 + 100, 2), Face);
   EXPECT_EQ(shot.At(2, 2 + 60), Face);
@@ -182,10 +181,10 @@ TEST_F(DummyDesktopTest, ClearingTheWindowChangesNothingVisible) {
   const FixturePicture frame(640, 480, 9);
   desktop_->AssignPicture(frame.View());
   Pump();
-  const ClientCapture before = desktop_->CaptureClient();
+  const ClientCapture before = SdlDesktopProbe::CaptureClient(*desktop_);
   desktop_->ClearWindow();
   Pump();
-  EXPECT_TRUE(desktop_->CaptureClient().pixels == before.pixels);
+  EXPECT_TRUE(SdlDesktopProbe::CaptureClient(*desktop_).pixels == before.pixels);
 }
 
 TEST_F(DummyDesktopTest, HoldersHandOutTheirOwnPictures) {
@@ -226,7 +225,7 @@ TEST_F(DummyDesktopTest, OtherServicesNeverCallTheHandlers) {
   desktop_->AssignPicture(frame.View());
   desktop_->ClearWindow();
   desktop_->HolderPicture(3);
-  desktop_->CaptureClient();
+  SdlDesktopProbe::CaptureClient(*desktop_);
   EXPECT_TRUE(recorder.calls.empty());
   desktop_->PumpEvents(recorder);
   EXPECT_EQ(recorder.calls, (std::vector<Call>{Key('.'), Move(0, 0, 10, 10), Click}));
@@ -289,7 +288,7 @@ TEST_F(DummyDesktopTest, ClicksAndDoubleClicksFollowTheLeftButton) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const SyntheticEvent& e : c.events) desktop_->Inject(e);
+    for (const SyntheticEvent& e : c.events) SdlDesktopProbe::Inject(*desktop_, e);
     EXPECT_EQ(Pump(), c.want);
   }
 }
@@ -316,8 +315,8 @@ TEST_F(DummyDesktopTest, ClosingTheWindowEndsTheProcessLikeEndProcess) {
     SCOPED_TRACE(c.name);
     EXPECT_EXIT(
         {
-          desktop_->Inject(c.request);
-          desktop_->Inject(TypedText{"+"});  // after the close: never handled
+          SdlDesktopProbe::Inject(*desktop_, c.request);
+          SdlDesktopProbe::Inject(*desktop_, TypedText{"+"});  // after the close: never handled
           Tripwire tripwire;
           desktop_->PumpEvents(tripwire);
           std::_Exit(4);  // the pump returned: the close was ignored

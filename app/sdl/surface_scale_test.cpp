@@ -50,6 +50,29 @@ TEST(SurfaceScale, EveryVisibleRowAndColumnIsOneUniformStepFromTheLast) {
   }
 }
 
+// A device pixel at scale 2 is where the same logical point is at scale 1:
+// the user scale spans the same inner area, and the odd device pixels fall
+// half a client pixel further on.
+TEST(SurfaceScale, DevicePixelsAtScaleTwoMapToTheSameUserUnitsAsLogicalPixels) {
+  for (int cy = -3; cy < 490; cy += 7) {
+    for (int cx = -3; cx < 650; cx += 5) {
+      const SurfacePoint logical = ClientToSurface(cx, cy);
+      const SurfacePoint device = ClientToSurface(2 * cx, 2 * cy, 2);
+      ASSERT_FLOAT_EQ(device.x, logical.x) << cx << "," << cy;
+      ASSERT_FLOAT_EQ(device.y, logical.y) << cx << "," << cy;
+      const SurfacePoint between = ClientToSurface(2 * cx + 1, 2 * cy + 1, 2);
+      ASSERT_NEAR(between.x, logical.x + W / 639 / 2, 1e-5) << cx << "," << cy;
+      ASSERT_NEAR(between.y, logical.y + H / 764 / 2, 1e-5) << cx << "," << cy;
+    }
+  }
+  const SurfacePoint corner = ClientToSurface(4, 4, 2);
+  EXPECT_EQ(corner.x, 0.0f);
+  EXPECT_EQ(corner.y, 0.0f);
+  const SurfacePoint three = ClientToSurface(3 * 640, 3 * 483, 3);
+  EXPECT_FLOAT_EQ(three.x, static_cast<float>(W * 638 / 639));
+  EXPECT_FLOAT_EQ(three.y, static_cast<float>(H * 481 / 764));
+}
+
 TEST(SurfaceScale, EdgePixelsLieOutsideTheUserScale) {
   for (int edge = 0; edge < 2; ++edge) {
     SCOPED_TRACE(edge);

@@ -1,4 +1,4 @@
-#include "app/scripted_platform.h"
+#include "app/testing/scripted_platform.h"
 
 #include <cstring>
 

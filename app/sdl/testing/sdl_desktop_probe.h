@@ -1,11 +1,13 @@
-// Value types through which tests drive and inspect the SDL desktop: events
-// queued as the window system would queue them, and a copy of what the window
-// surface shows. The viewer itself never uses them.
+// SdlDesktopProbe: how tests drive and inspect the SDL desktop from outside
+// the product. It queues events as the window system would queue them and
+// copies what the window surface shows; SdlDesktop names it a friend so that
+// it can reach the window, and nothing of it is linked into the viewer.
 //
 // Invariants:
-//  1. Positions are client-area pixels; button and modifier states use the
-//     viewer's bits (app/platform.h).
+//  1. Positions are window-surface pixels (client-area pixels at scale 1);
+//     button and modifier states use the viewer's bits (app/platform.h).
 //  2. A ClientCapture holds width * height pixels, row by row.
+//  3. A probe call that the window system refuses throws std::runtime_error.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/sdl/sdl_desktop.h"
 #include "app/sdl/surface_layout.h"
 
 namespace app::sdl {
@@ -65,6 +68,14 @@ struct ClientCapture {
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                   static_cast<std::size_t>(x)];
   }
+};
+
+class SdlDesktopProbe {
+ public:
+  // A copy of the window surface as it stands.
+  static ClientCapture CaptureClient(const SdlDesktop& desktop);
+  // Queues `event` for the desktop's window, behind whatever is pending.
+  static void Inject(const SdlDesktop& desktop, const SyntheticEvent& event);
 };
 
 }  // namespace app::sdl

@@ -89,15 +89,19 @@ class Ended:
 class UserView:
     """A started viewer as its user watches it."""
 
-    def __init__(self, test, server, frames):
+    def __init__(self, test, server, frames, viewer=None, focus=True):
+        """Starts `viewer` (by default a Viewer on `server`) and waits for its
+        first whole frame; gives it the keyboard focus unless `focus` is
+        false (a window manager's own focus is under test)."""
         self.test = test
         self.frames = frames
-        self.viewer = Viewer(server).__enter__()
+        self.viewer = (viewer or Viewer(server)).__enter__()
         test.addCleanup(self.viewer.__exit__, None, None, None)
         self.viewer.find_window()
         found = self.viewer.wait_for_frame(frames)
         test.assertTrue(found.clear(), f"the viewer shows a frame: {found}")
-        self.viewer.focus()
+        if focus:
+            self.viewer.focus()
 
     # --- watching ----------------------------------------------------------
 

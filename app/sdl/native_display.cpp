@@ -1,0 +1,102 @@
+// The one file of the viewer that talks to Xlib and the Wayland client
+// library, through the handles that SDL_syswm.h hands out.
+#include "app/sdl/native_display.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <poll.h>
+#include <wayland-client-core.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/identity.h"
+
+namespace app::sdl {
+namespace {
+
+bool NativeInfo(SDL_Window* window, SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE;
+}
+
+// Xlib calls its handlers with no context of their own, so the window they
+// guard and the handler they pass other errors on to are kept here; both are
+// set once, before the window is shown, and only read afterwards.
+struct Watched {
+  Window window = 0;
+  XErrorHandler previous = nullptr;
+};
+Watched watched;
+
+int OnIoError(Display* display) {
+  ReportLostDisplay(std::string("the connection to X server ") + DisplayString(display) +
+                    " was closed");
+}
+
+int OnError(Display* display, XErrorEvent* error) {
+  const bool ours = error->resourceid == watched.window &&
+                    (error->error_code == BadWindow || error->error_code == BadDrawable);
+  if (ours) ReportLostDisplay("the window was destroyed");
+  return watched.previous != nullptr ? watched.previous(display, error) : 0;
+}
+
+}  // namespace
+
+double X11DesktopDpi(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!NativeInfo(window, info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  // The resource database as the display had it when SDL connected.
+  const char* resources = XResourceManagerString(info.info.x11.display);
+  if (resources == nullptr) return 0;
+  XrmInitialize();
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  if (database == nullptr) return 0;
+  char* type = nullptr;
+  XrmValue value{};
+  double dpi = 0;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
+    const std::string text(value.addr, value.size > 0 ? value.size - 1 : 0);
+    const char* begin = text.data() + text.find_first_not_of(" \t");
+    if (std::from_chars(begin, text.data() + text.size(), dpi).ec != std::errc()) dpi = 0;
+  }
+  XrmDestroyDatabase(database);
+  return dpi;
+}
+
+void WatchDisplay(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!NativeInfo(window, info) || info.subsystem != SDL_SYSWM_X11) return;
+  watched.window = info.info.x11.window;
+  watched.previous = XSetErrorHandler(OnError);
+  XSetIOErrorHandler(OnIoError);
+}
+
+WaylandConnection::WaylandConnection(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (NativeInfo(window, info) && info.subsystem == SDL_SYSWM_WAYLAND) {
+    display_ = info.info.wl.display;
+  }
+}
+
+bool WaylandConnection::Gone() const {
+  if (display_ == nullptr) return false;
+  if (wl_display_get_error(display_) != 0) return true;
+  // The compositor's end of the socket closed: checked before SDL pumps,
+  // since libdecor's event loop spins for ever once it meets a connection
+  // that failed with events still queued.
+  pollfd socket{wl_display_get_fd(display_), 0, 0};
+  return poll(&socket, 1, 0) > 0 && (socket.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+void ReportLostDisplay(std::string_view why) {
+  std::fprintf(stderr, "%s: lost the display: %.*s\n", ProgramName, static_cast<int>(why.size()),
+               why.data());
+  std::fflush(nullptr);
+  std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace app::sdl

@@ -1,0 +1,148 @@
+"""The viewer as a native Wayland client: Weston nested in a private Xvfb,
+the viewer started with DISPLAY unset, judged from grabs of Weston's output
+window. The run from frame 0 forward through mode 0; a key and a double click act;
+at output scale 2 every picture pixel is a crisp 2 x 2 block; the compositor
+going away ends the viewer with status 1 and its own line."""
+
+import re
+import subprocess
+import sys
+import time
+import unittest
+
+from user_view import (FRAMES_PER_MODE, PROMPTLY, ReferenceFrames, Seen, UserView,
+                       mode, step)
+from viewer_harness import (CLIENT_SIZE, Viewer, WaylandViewer, Weston, XServer,
+                            blocks_are_crisp, find_client, logical)
+
+# Grabs of the compositor's output are slower than of a plain X window, with
+# the compositor and the viewer's software OpenGL beside them on the same
+# cores. Within this span a run at 60 frames a second moves at most six or
+# seven frames, well under the half turn that would make its direction
+# ambiguous.
+WAYLAND_GAP = 0.1
+LOST_LINE = re.compile(r"^bimodulift-viewer: lost the display: \S.*\n$")
+
+
+class NativeWayland(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.frames = ReferenceFrames()
+        # Room for an output of 900 x 700 logical pixels at scale 2.
+        cls.server = XServer(screen=(1920, 1440)).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+
+    def weston(self, **kwargs):
+        weston = Weston(self.server, **kwargs).__enter__()
+        self.addCleanup(weston.__exit__, None, None, None)
+        return weston
+
+    def test_the_run_starts_at_frame_0_and_goes_forward_through_mode_0(self):
+        weston = self.weston()
+        viewer = WaylandViewer(self.server, weston).__enter__()
+        self.addCleanup(viewer.__exit__, None, None, None)
+        # Every change of the client area from the launch on, until some
+        # frames have gone by: the whole output until the window is found in
+        # it, then only the client area (grabbing the whole output is too
+        # slow to follow the run). A change counts as prompt when the grab
+        # before it started at most WAYLAND_GAP earlier.
+        origin, shown, prompt, last = None, [], [], None
+        previous_start = None
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline and len(shown) < 40:
+            start = time.monotonic()
+            if origin is None:
+                output = weston.grab()
+                origin = find_client(output) if output is not None else None
+                if origin is None:
+                    continue
+                client = output.crop((*origin, origin[0] + CLIENT_SIZE[0],
+                                      origin[1] + CLIENT_SIZE[1]))
+            else:
+                client = self.server.grab_window(weston.window, *CLIENT_SIZE, *origin)
+            data = client.tobytes() if client is not None else last
+            if data != last:
+                last = data
+                found = self.frames.identify(client)
+                if found.clear() or shown:
+                    shown.append(found)
+                    prompt.append(previous_start is not None
+                                  and time.monotonic() - previous_start <= WAYLAND_GAP)
+            previous_start = start
+        self.assertTrue(shown, "no frame appeared")
+        # Frame 0 stays for a refresh or two, and the window's place is known
+        # only once it is drawn: finding it in the whole output can take
+        # longer than that, so the first frame seen may be a few frames on.
+        self.assertIn(shown[0].index, range(0, 6), "the first frame on the screen")
+        for found in shown:
+            self.assertTrue(found.clear(), f"every picture is a whole frame: {found}")
+        seen = Seen([found.index for found in shown], prompt)
+        self.assertLess(max(seen), FRAMES_PER_MODE, f"mode 0 only: {seen}")
+        moves = seen.moves()
+        self.assertGreaterEqual(len(moves), 4, f"the animation runs: {seen}")
+        for move in moves:
+            self.assertIn(move, range(1, FRAMES_PER_MODE // 2), f"forward: {seen}")
+
+    def test_keys_and_a_double_click_act(self):
+        user = UserView(self, self.server, self.frames,
+                        viewer=WaylandViewer(self.server, self.weston()))
+        held = user.hold_where_distinct()
+        user.key("period")
+        self.assertEqual(step(held, user.steady()), 1, "'.' steps one frame forward")
+        user.key("space")
+        after = user.steady()
+        self.assertEqual((mode(after), step(held, after)), (1 - mode(held), 1),
+                         "space switches the tappet mode at the same position")
+        ended = user.ended(lambda: user.viewer.double_click(300, 200))
+        self.assertEqual(ended.status, 0, "a double click ends the viewer")
+
+    def test_at_output_scale_2_each_picture_pixel_is_a_crisp_block(self):
+        weston = self.weston(size=(900, 700), scale=2)
+        user = UserView(self, self.server, self.frames, viewer=WaylandViewer(self.server, weston))
+        user.key("asterisk")
+        index = user.steady()
+        shot = user.viewer.device_screenshot()
+        self.assertEqual(shot.size, (1286, 968))
+        self.assertTrue(blocks_are_crisp(shot, 2), "2 x 2 blocks, nothing smoothed")
+        found = self.frames.identify(logical(shot, 2))
+        self.assertTrue(found.clear(), found)
+        self.assertEqual(found.index, index)
+
+    def test_compositor_going_away_ends_the_viewer_with_its_own_line(self):
+        weston = self.weston()
+        user = UserView(self, self.server, self.frames, viewer=WaylandViewer(self.server, weston))
+        user.watch(seconds=0.3)  # running
+        ended = user.ended(weston.stop, timeout=PROMPTLY)
+        stderr = user.viewer.process.stderr.read() if ended.status is not None else ""
+        print(f"compositor gone: status {ended.status} after {ended.seconds:.3f} s; "
+              f"stderr: {stderr.strip()[:200]!r}", file=sys.stderr)
+        self.assertEqual(ended.status, 1)
+        self.assertRegex(stderr, LOST_LINE)
+
+
+class DriverChoice(unittest.TestCase):
+    """SDL_VIDEODRIVER is the user's: it picks native Wayland beside an X
+    server, and the dummy driver is refused in one line."""
+
+    def test_sdl_videodriver_wayland_wins_over_display(self):
+        with XServer() as server, Weston(server) as weston:
+            env = weston.env()
+            env["DISPLAY"] = server.display
+            env["SDL_VIDEODRIVER"] = "wayland"
+            with Viewer(server, env=env) as viewer:
+                deadline = time.monotonic() + 10
+                origin = None
+                while origin is None and time.monotonic() < deadline and viewer.running():
+                    origin = find_client(weston.grab())
+                self.assertIsNotNone(origin, "the window is in the compositor's output")
+                x_windows = subprocess.run(
+                    ["xdotool", "search", "--pid", str(viewer.process.pid)], env=server.env(),
+                    capture_output=True, text=True).stdout.split()
+                self.assertEqual(x_windows, [], "and the viewer has no X window")
+
+
+if __name__ == "__main__":
+    unittest.main()
