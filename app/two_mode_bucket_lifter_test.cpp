@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/busy_count.h"
-#include "app/recorded_wait_count.h"
+#include "app/testing/recorded_wait_count.h"
 #include "app/testing/scripted_platform.h"
 
 namespace app {

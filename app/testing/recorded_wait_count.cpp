@@ -1,4 +1,4 @@
-#include "app/recorded_wait_count.h"
+#include "app/testing/recorded_wait_count.h"
 
 #include "app/busy_count.h"
 #include "app/wait_count.h"
