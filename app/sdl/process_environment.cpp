@@ -3,8 +3,19 @@
 #include <cstdlib>
 
 #include "app/identity.h"
+#include "app/sdl/video_driver.h"
 
 namespace app::sdl {
+namespace {
+
+// Whether the viewer will try X11 first; only Xlib can do without the compose
+// table, xkbcommon (SDL's Wayland driver) complains of an empty one.
+bool X11First() {
+  const DriverChoice choice = ChooseVideoDriversFromEnvironment();
+  return !choice.drivers.empty() && choice.drivers.front() == "x11";
+}
+
+}  // namespace
 
 void PrepareEnvironment() {
   // The X11 window class and the Wayland app id name the desktop entry that
@@ -21,7 +32,7 @@ void PrepareEnvironment() {
   //    dead-key and compose sequences that type no command; the keyboard's
   //    own characters, keypad included, are translated without it.
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-  setenv("XCOMPOSEFILE", "/dev/null", 0);
+  if (X11First()) setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
 }  // namespace app::sdl

@@ -92,11 +92,6 @@ bool OverClientArea(int x, int y, int scale) {
   return x >= 0 && x < ClientWidth * scale && y >= 0 && y < ClientHeight * scale;
 }
 
-bool IsSet(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
 bool StartVideo(const std::string& driver) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -122,9 +117,7 @@ void OpenDisplay(const std::string& chosen_driver) {
     if (!StartVideo(chosen_driver)) ReportNoDisplay(SDL_GetError());
     return;
   }
-  const char* named = std::getenv("SDL_VIDEODRIVER");
-  DriverChoice choice = ChooseVideoDrivers(
-      {named != nullptr ? named : "", IsSet("DISPLAY"), IsSet("WAYLAND_DISPLAY")});
+  DriverChoice choice = ChooseVideoDriversFromEnvironment();
   if (!choice.refusal.empty()) ReportNoDisplay(choice.refusal);
   if (choice.drivers.empty()) choice.drivers = SdlsOwnDrivers();
   std::string first_error;

@@ -1,8 +1,17 @@
 #include "app/sdl/video_driver.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace app::sdl {
+namespace {
+
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
 
 bool ShowsWindows(std::string_view driver) {
   return driver != "offscreen" && driver != "dummy" && driver != "evdev";
@@ -30,6 +39,12 @@ DriverChoice ChooseVideoDrivers(const DisplaySettings& settings) {
   if (settings.x11_display) choice.drivers.emplace_back("x11");
   if (settings.wayland_display) choice.drivers.emplace_back("wayland");
   return choice;
+}
+
+DriverChoice ChooseVideoDriversFromEnvironment() {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  return ChooseVideoDrivers(
+      {named != nullptr ? named : "", IsSet("DISPLAY"), IsSet("WAYLAND_DISPLAY")});
 }
 
 }  // namespace app::sdl

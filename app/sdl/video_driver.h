@@ -35,4 +35,7 @@ struct DriverChoice {
 bool ShowsWindows(std::string_view driver);
 DriverChoice ChooseVideoDrivers(const DisplaySettings& settings);
 
+// The choice for this process's SDL_VIDEODRIVER, DISPLAY and WAYLAND_DISPLAY.
+DriverChoice ChooseVideoDriversFromEnvironment();
+
 }  // namespace app::sdl
