@@ -6,7 +6,7 @@
 namespace render {
 
 LobeProfile Mechanism::outer_profile() const {
-  return LobeProfile({shaft.base_radius, 1.0, 1.65, Radians(76.0)});
+  return LobeProfile({shaft.base_radius, 1.0, 1.65, Radians(68.0)});
 }
 
 LobeProfile Mechanism::middle_profile() const {
