@@ -20,13 +20,21 @@
 
 namespace app {
 
+// Bits of the button and modifier states that a pointer move reports.
+inline constexpr int LeftButton = 1;
+inline constexpr int RightButton = 2;
+inline constexpr int MiddleButton = 4;
+inline constexpr int ShiftKey = 1;
+inline constexpr int CtrlKey = 2;
+inline constexpr int AltKey = 4;
+
 // What the display surface reports. Coordinates are in the surface's user
 // scale: origin at the inner top-left corner, SurfaceScaleWidth units across
 // the inner width and SurfaceScaleHeight units down the inner height.
 class SurfaceEvents {
  public:
   virtual void HandleKeyPress(std::uint16_t code) = 0;
-  // buttons: left 1, right 2, middle 4. modifiers: shift 1, ctrl 2, alt 4.
+  // `buttons` and `modifiers` combine the bits above.
   virtual void HandlePointerMove(int buttons, int modifiers, float x, float y) = 0;
   virtual void HandlePointerClick() = 0;
   virtual void HandlePointerDoubleClick() = 0;
@@ -39,7 +47,7 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // The picture that frame holder Image`k` keeps, k from 1 to 36. The reference
+  // The picture that frame holder Image`k` keeps, k from 1 to frames::FrameCount. The reference
   // stays valid until the process ends.
   virtual const frames::Picture& HolderPicture(int k) = 0;
 

@@ -27,7 +27,7 @@ std::vector<int> ScriptedPlatform::TickFrames() const {
 }
 
 const frames::Picture& ScriptedPlatform::HolderPicture(int k) {
-  if (k < 1 || k > 36) Fatal("no holder Image" + std::to_string(k));
+  if (k < 1 || k > frames::FrameCount) Fatal("no holder " + frames::HolderName(k));
   return pictures_[static_cast<std::size_t>(k - 1)];
 }
 

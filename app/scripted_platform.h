@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "frames/layout_format.h"
 
 namespace app {
 
@@ -91,8 +92,8 @@ class ScriptedPlatform final : public Platform {
   std::function<void(int)> before_;
   std::function<void(int)> observer_;
   std::vector<int> calls_;
-  std::array<std::uint32_t, 36> pixels_{};
-  std::array<frames::Picture, 36> pictures_{};
+  std::array<std::uint32_t, frames::FrameCount> pixels_{};
+  std::array<frames::Picture, frames::FrameCount> pictures_{};
 };
 
 }  // namespace app

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/busy_count.h"
+#include "app/wait_count.h"
 #include "input/key_commands.h"
 #include "input/pointer_commands.h"
 
@@ -40,7 +40,7 @@ void TwoModeBucketLifter::ShowFrame(std::int32_t index) {
 }
 
 void TwoModeBucketLifter::WaitFrame() {
-  CountTo(state_.Delay);
+  CountDelay(state_.Delay);
   platform_.PumpEvents(*this);
 }
 

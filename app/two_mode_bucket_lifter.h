@@ -14,6 +14,8 @@
 //  3. Handlers run only inside PumpEvents, never during StepAnimation or
 //     ShowFrame, so each tick sees in full what the preceding wait delivered.
 //  4. ShowFrame never reads the table outside 0..35.
+//  5. WaitFrame makes one busy count up to Delay (CountDelay, wait_count.h)
+//     and then pumps once; events wait in the platform's queue meanwhile.
 #pragma once
 
 #include <cstdint>

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "app/busy_count.h"
+#include "app/recorded_wait_count.h"
 #include "app/scripted_platform.h"
 
 namespace app {
@@ -145,7 +147,8 @@ struct CountCase {
   std::uint64_t steps;
 };
 
-TEST(WaitFrame, CountsFloorOfDelayPlusOneSteps) {
+// The busy count itself: the real count, its steps checked.
+TEST(CountTo, MakesFloorOfBoundPlusOneSteps) {
   const std::array<CountCase, 8> cases{{
       {1000000.0f, 1000001},
       {10000.0f, 10001},
@@ -161,6 +164,54 @@ TEST(WaitFrame, CountsFloorOfDelayPlusOneSteps) {
     EXPECT_EQ(CountTo(c.bound), c.steps) << c.bound;
   }
   EXPECT_EQ(StepsFor(3e38f), UINT64_MAX);
+}
+
+struct WaitCase {
+  const char* what;
+  std::vector<std::pair<int, std::vector<E>>> waits;  // tick whose wait delivers, events
+  std::vector<std::uint64_t> steps;                   // counted in the waits of ticks 1, 2, ...
+};
+
+// X * 30 * Y for the pace; the moves are chosen so that the product is exact.
+const std::vector<WaitCase>& WaitCases() {
+  static const std::vector<WaitCase> cases{
+      {"the start-up pace", {}, {1000001, 1000001, 1000001}},
+      {"the pace a pointer move sets", {{1, {E::Move(2.5f, 4.0f)}}}, {1000001, 301, 301}},
+      {"the last move in a wait sets the pace",
+       {{1, {E::Move(2.5f, 4.0f), E::Move(0.5f, 0.125f)}}, {2, {E::Move(4.0f, 8.0f)}}},
+       {1000001, 2, 961, 961}},
+      {"along the top edge: one step", {{2, {E::Move(9.0f, 0.0f)}}}, {1000001, 1000001, 1, 1}},
+      {"left of the surface: no step at all", {{1, {E::Move(-0.125f, 4.0f)}}}, {1000001, 0, 0}},
+      {"pointer stepping",
+       {{1, {E::Click()}}, {2, {E::Move(1.0f, 2.0f)}}},
+       {1000001, 1000001, 10001, 10001}},
+      {"the stepping pace stays once stepping is off",
+       {{1, {E::Click(), E::Move(1.0f, 2.0f), E::Click()}}},
+       {1000001, 10001, 10001}},
+  };
+  return cases;
+}
+
+// What WaitFrame really counts, tick by tick, through the real loop: one
+// count per tick, after the tick's frame is shown and before its pump, and
+// none while the frames load.
+TEST(WaitFrame, CountsFloorOfDelayPlusOneStepsEveryTick) {
+  for (const WaitCase& c : WaitCases()) {
+    SCOPED_TRACE(c.what);
+    const int ticks = static_cast<int>(c.steps.size());
+    ScriptedPlatform platform(WaitOfTick(ticks));
+    for (const auto& [tick, events] : c.waits) platform.At(WaitOfTick(tick), events);
+    RecordedWaits().clear();
+    std::vector<std::size_t> counted_before_pump;
+    platform.BeforeEachPump([&](int) { counted_before_pump.push_back(RecordedWaits().size()); });
+    TwoModeBucketLifter window(platform);
+    RunUntilStop(window);
+
+    EXPECT_EQ(RecordedWaits(), c.steps);
+    std::vector<std::size_t> expected(LoadingPumps, 0);
+    for (int tick = 1; tick <= ticks; ++tick) expected.push_back(static_cast<std::size_t>(tick));
+    EXPECT_EQ(counted_before_pump, expected) << "counts made before each pump began";
+  }
 }
 
 // A negative pace means no count at all, but the pump still runs every tick.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "engine/animation_state.h"
@@ -19,11 +20,22 @@ AnimationState InRunState(RunState run, std::int16_t position) {
   return s;
 }
 
-RunState RunStateOf(const AnimationState& s) {
-  if (s.Command == Hold) return RunState::Held;
-  if (s.RunningForward == 1) return RunState::RunningForward;
-  if (s.RunningBackward == 1) return RunState::RunningBackward;
-  return RunState::StartupRun;
+// The whole run state as the next tick reads it: the command and both run
+// flags. Compared field for field, so that a tick leaving a flag set beside a
+// Hold shows up.
+struct RunTriple {
+  std::int16_t command;
+  std::int16_t forward;
+  std::int16_t backward;
+  friend bool operator==(const RunTriple&, const RunTriple&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const RunTriple& t) {
+    return os << "(Command " << t.command << ", RunningForward " << t.forward
+              << ", RunningBackward " << t.backward << ")";
+  }
+};
+
+RunTriple RunTripleOf(const AnimationState& s) {
+  return {s.Command, s.RunningForward, s.RunningBackward};
 }
 
 constexpr std::int16_t Unchanged = 99;  // the tick sees the run state's own command
@@ -76,7 +88,7 @@ TEST(StepAnimation, EveryOutcomeAtEveryPositionAndMode) {
         const int expected = ((position + o.move) % 18 + 18) % 18;
         EXPECT_EQ(s.Position, expected) << where;
         EXPECT_EQ(index, expected + 18 * mode) << where;
-        EXPECT_EQ(RunStateOf(s), o.after) << where;
+        EXPECT_EQ(RunTripleOf(s), RunTripleOf(InRunState(o.after, 0))) << where;
         EXPECT_TRUE(s.Command == Hold || s.Command == engine::Run) << where;
         EXPECT_FALSE(s.RunningForward == 1 && s.RunningBackward == 1) << where;
         EXPECT_EQ(s.Mode, mode) << where;

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "frames/built_in_layout.h"
 #include "frames/holder_set.h"
 #include "frames/layout_reader.h"
 
@@ -154,7 +155,7 @@ ParsedLayout* BuiltInFrames::parsed_ = nullptr;
 HolderSet* BuiltInFrames::set_ = nullptr;
 
 TEST_F(BuiltInFrames, EveryFileHasExactlyTheBaselineJfifForm) {
-  for (int i = 0; i < HolderCount; ++i) {
+  for (int i = 0; i < FrameCount; ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
     const Bytes f = File(i);
     ASSERT_GE(f.size(), 4u);
@@ -206,7 +207,7 @@ TEST(AnnexKTables, AcTablesCodeEverySymbolOnce) {
 
 TEST_F(BuiltInFrames, SizesInRangeAndNoTwoFilesAlike) {
   std::set<std::vector<std::uint8_t>> distinct;
-  for (int i = 0; i < HolderCount; ++i) {
+  for (int i = 0; i < FrameCount; ++i) {
     const Bytes f = File(i);
     EXPECT_GE(f.size(), 17540u) << i;
     EXPECT_LE(f.size(), 22779u) << i;
@@ -216,7 +217,7 @@ TEST_F(BuiltInFrames, SizesInRangeAndNoTwoFilesAlike) {
 }
 
 TEST_F(BuiltInFrames, DecodedPixelsHaveTheirPaddingByteSet) {
-  for (int i = 0; i < HolderCount; ++i) {
+  for (int i = 0; i < FrameCount; ++i) {
     const Picture& p = Frame(i);
     int wrong = 0;
     for (int y = 0; y < p.height; ++y) {

@@ -1,7 +1,7 @@
+#include "frames/built_in_layout.h"
+
 #include <cstdint>
 #include <span>
-
-#include "frames/holder_set.h"
 
 // Bounds of the layout bytes placed by built_in_layout.S.
 extern "C" const std::uint8_t frames_built_in_layout[];

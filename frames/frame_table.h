@@ -13,11 +13,10 @@
 #include <array>
 #include <cstddef>
 
+#include "frames/layout_format.h"
 #include "frames/picture.h"
 
 namespace frames {
-
-inline constexpr int FrameCount = 36;
 
 class FrameTable {
  public:
@@ -26,7 +25,6 @@ class FrameTable {
   }
   // The caller has checked 0 <= index < FrameCount.
   const Picture& At(int index) const { return *entries_[static_cast<std::size_t>(index)]; }
-  bool Filled(int index) const { return entries_[static_cast<std::size_t>(index)] != nullptr; }
 
  private:
   std::array<const Picture*, FrameCount> entries_{};

@@ -14,10 +14,6 @@ constexpr std::size_t kPictureBytes = static_cast<std::size_t>(kPitch) * FrameHe
 
 }  // namespace
 
-std::string HolderName(int k) {
-  return "Image" + std::to_string(k);
-}
-
 HolderSet::HolderSet() = default;
 HolderSet::HolderSet(HolderSet&&) noexcept = default;
 HolderSet& HolderSet::operator=(HolderSet&&) noexcept = default;
@@ -26,8 +22,8 @@ HolderSet::~HolderSet() = default;
 HolderSet HolderSet::Decode(std::span<const std::uint8_t> layout) {
   const ParsedLayout parsed = ParseLayout(layout);
   HolderSet set;
-  set.memory_ = std::make_unique<PixelBlock>(kPictureBytes * HolderCount);
-  for (int k = 1; k <= HolderCount; ++k) {
+  set.memory_ = std::make_unique<PixelBlock>(kPictureBytes * FrameCount);
+  for (int k = 1; k <= FrameCount; ++k) {
     const auto i = static_cast<std::size_t>(k - 1);
     std::uint8_t* pixels = set.memory_->data() + i * kPictureBytes;
     DecodeFrame(parsed.by_holder[i].jpeg, parsed.by_holder[i].name, pixels, kPitch);

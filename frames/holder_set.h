@@ -14,25 +14,11 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <stdexcept>
-#include <string>
 
+#include "frames/layout_format.h"
 #include "frames/picture.h"
 
 namespace frames {
-
-inline constexpr int HolderCount = 36;
-
-class LayoutError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The stored window layout built into the program.
-std::span<const std::uint8_t> BuiltInLayout();
-
-// "Image1" .. "Image36".
-std::string HolderName(int k);
 
 class PixelBlock;  // owns the pixel memory of all holders
 
@@ -44,13 +30,13 @@ class HolderSet {
   HolderSet& operator=(HolderSet&&) noexcept;
   ~HolderSet();
 
-  // The picture of holder Image`k`, k from 1 to HolderCount.
+  // The picture of holder Image`k`, k from 1 to FrameCount.
   const Picture& Holder(int k) const { return pictures_[static_cast<std::size_t>(k - 1)]; }
 
  private:
   HolderSet();
   std::unique_ptr<PixelBlock> memory_;
-  std::array<Picture, HolderCount> pictures_{};
+  std::array<Picture, FrameCount> pictures_{};
 };
 
 }  // namespace frames

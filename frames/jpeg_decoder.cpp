@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "frames/holder_set.h"
+#include "frames/layout_format.h"
 #include "frames/picture.h"
 
 namespace frames {

@@ -25,13 +25,33 @@
 //  2. Each record's outer_size is data_size + 8 and its data lies within the
 //     layout, starts with SOI (FF D8) and ends with EOI (FF D9).
 //  3. Entries stand in the order of kStorageOrder.
+//
+// This header is the base of frames/: the frame count, the holders' names and
+// the error that every reader of a layout throws live here, once.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 namespace frames {
+
+// Frames, holders and FrameTable entries alike: holder Image`k` keeps frame
+// index k - 1.
+inline constexpr int FrameCount = 36;
+
+// A stored layout, a record in it or a picture it carries is malformed.
+class LayoutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The name of holder k, "Image1" .. "Image36".
+inline std::string HolderName(int k) {
+  return "Image" + std::to_string(k);
+}
 
 inline constexpr std::array<std::uint8_t, 4> kLayoutMagic = {'W', 'L', 'A', 'Y'};
 inline constexpr std::array<std::uint8_t, 4> kRecordTag = {'l', 't', 0, 0};
@@ -40,7 +60,7 @@ inline constexpr std::size_t kLayoutHeaderSize = 8;
 inline constexpr std::size_t kRecordHeaderSize = 12;
 
 // Holder numbers k (of Image`k`) in the order their entries are stored.
-inline constexpr std::array<int, 36> kStorageOrder = {
+inline constexpr std::array<int, FrameCount> kStorageOrder = {
     36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19,
     18, 17, 16, 15, 14, 12, 11, 13, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1};
 

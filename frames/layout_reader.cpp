@@ -96,7 +96,7 @@ int HolderNumber(std::string_view name) {
   int k = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
   if (error != std::errc() || end != digits.data() + digits.size()) return 0;
-  return k >= 1 && k <= HolderCount ? k : 0;
+  return k >= 1 && k <= FrameCount ? k : 0;
 }
 
 ParsedLayout ParseLayout(std::span<const std::uint8_t> layout) {
@@ -109,7 +109,7 @@ ParsedLayout ParseLayout(std::span<const std::uint8_t> layout) {
   if (!in.U32(count)) throw LayoutError("window layout: cut short in its header");
 
   ParsedLayout parsed;
-  std::array<bool, HolderCount> seen{};
+  std::array<bool, FrameCount> seen{};
   std::size_t stored = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     // Appended piece by piece: g++ 12 misreads "#" + std::string as an
@@ -146,12 +146,14 @@ ParsedLayout ParseLayout(std::span<const std::uint8_t> layout) {
     ReadRecord(in, name, entry);
     parsed.stored[stored++] = k;
   }
-  for (int k = 1; k <= HolderCount; ++k) {
+  for (int k = 1; k <= FrameCount; ++k) {
     if (!seen[static_cast<std::size_t>(k - 1)]) Fail(HolderName(k), "missing from the layout");
   }
+  // Bytes after the last entry belong to no holder; they are reported against
+  // the entry they follow.
   if (in.left() != 0) {
-    throw LayoutError("window layout: " + std::to_string(in.left()) +
-                      " stray bytes after the last holder entry");
+    Fail(HolderName(parsed.stored[stored - 1]),
+         std::to_string(in.left()) + " stray byte(s) after its entry, the last in the layout");
   }
   return parsed;
 }

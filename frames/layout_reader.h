@@ -15,7 +15,7 @@
 #include <span>
 #include <string>
 
-#include "frames/holder_set.h"
+#include "frames/layout_format.h"
 
 namespace frames {
 
@@ -32,9 +32,9 @@ struct HolderEntry {
 
 struct ParsedLayout {
   // by_holder[k - 1] is the entry of holder Image`k`.
-  std::array<HolderEntry, HolderCount> by_holder;
+  std::array<HolderEntry, FrameCount> by_holder;
   // stored[n] is the k of the n-th entry in storage.
-  std::array<int, HolderCount> stored{};
+  std::array<int, FrameCount> stored{};
 };
 
 ParsedLayout ParseLayout(std::span<const std::uint8_t> layout);

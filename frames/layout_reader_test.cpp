@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "frames/built_in_layout.h"
 #include "frames/holder_set.h"
 #include "frames/layout_format.h"
 
@@ -24,6 +26,7 @@ struct Entry {
   Bytes jpeg;
   std::uint32_t outer_size_adjust = 0;  // added to the correct outer size
   std::array<std::uint8_t, 4> tag = kRecordTag;
+  std::uint8_t hidden = 1;
 };
 
 void Put32(Bytes& out, std::uint32_t v) {
@@ -40,7 +43,7 @@ Bytes Build(const std::vector<Entry>& entries) {
     Put32(out, 0);
     Put32(out, e.width);
     Put32(out, e.height);
-    out.push_back(1);
+    out.push_back(e.hidden);
     const auto size = static_cast<std::uint32_t>(e.jpeg.size());
     Put32(out, size + 8 + e.outer_size_adjust);
     out.insert(out.end(), e.tag.begin(), e.tag.end());
@@ -86,7 +89,7 @@ TEST(BuiltInLayout, HoldsEveryHolderOnceInStorageOrderWithWellFormedRecords) {
   for (int k = 10; k >= 1; --k) expected.push_back(k);
   EXPECT_EQ(std::vector<int>(parsed.stored.begin(), parsed.stored.end()), expected);
 
-  for (int k = 1; k <= HolderCount; ++k) {
+  for (int k = 1; k <= FrameCount; ++k) {
     const HolderEntry& e = parsed.by_holder[static_cast<std::size_t>(k - 1)];
     SCOPED_TRACE(e.name);
     EXPECT_EQ(e.name, HolderName(k));
@@ -131,7 +134,7 @@ TEST(HolderSetDecode, FindsEachHolderByItsName) {
   std::reverse(reversed.begin(), reversed.end());
   const Bytes reversed_layout = Build(reversed);
   const HolderSet from_reversed = HolderSet::Decode(reversed_layout);
-  for (int k = 1; k <= HolderCount; ++k) {
+  for (int k = 1; k <= FrameCount; ++k) {
     EXPECT_TRUE(SamePixels(built_in.Holder(k), from_reversed.Holder(k))) << k;
   }
 
@@ -148,7 +151,7 @@ TEST(HolderSetDecode, PicturesLieInOneBlockAndSurviveAMove) {
   HolderSet first = HolderSet::Decode(BuiltInLayout());
   const std::uint8_t* start = first.Holder(1).pixels;
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % (std::uintptr_t{2} << 20), 0u);
-  for (int k = 1; k <= HolderCount; ++k) {
+  for (int k = 1; k <= FrameCount; ++k) {
     const Picture& p = first.Holder(k);
     EXPECT_EQ(p.pixels, start + static_cast<std::size_t>(k - 1) * 640 * 480 * 4) << k;
     EXPECT_EQ(p.width, 640);
@@ -226,6 +229,16 @@ Bytes DataSizePastTheEnd(std::vector<Entry> e) {
   b[size_at + 3] = 0x7F;
   return b;
 }
+Bytes StrayTrailingByte(std::vector<Entry> e) {
+  Bytes b = Build(e);
+  b.push_back(0);
+  return b;
+}
+Bytes HiddenFlagOfTwo(std::vector<Entry> e) {
+  // 1 is hidden and 0 shown; any other value is no state at all.
+  Named(e, "Image22").hidden = 2;
+  return Build(e);
+}
 
 const Malformed kMalformed[] = {
     {"truncated", Truncated, "Image1"},
@@ -239,7 +252,14 @@ const Malformed kMalformed[] = {
     {"stored_twice", StoredTwice, "Image9"},
     {"wrong_holder_size", WrongHolderSize, "Image25"},
     {"data_size_past_the_end", DataSizePastTheEnd, "Image1"},
+    {"stray_trailing_byte", StrayTrailingByte, "Image1"},
+    {"hidden_flag_of_two", HiddenFlagOfTwo, "Image22"},
 };
+
+// Test names and GoogleTest's reports show the case's name, not its bytes.
+void PrintTo(const Malformed& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MalformedLayout : public testing::TestWithParam<Malformed> {};
 
@@ -255,7 +275,7 @@ TEST_P(MalformedLayout, IsReportedAsLayoutErrorNamingTheHolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedLayout, testing::ValuesIn(kMalformed),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST(ParseLayout, RejectsAnyCutOfTheLayoutWithoutReadingPastIt) {
   const Bytes whole = Build(BuiltInEntries());

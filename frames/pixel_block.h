@@ -11,8 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frames/holder_set.h"
-
 namespace frames {
 
 class PixelBlock {

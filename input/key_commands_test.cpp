@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <string>
 
 namespace input {
 namespace {
@@ -52,6 +55,53 @@ TEST(HandleKeyPress, CommandCharactersWriteOnlyCommand) {
     expected.Command = k.command;
     EXPECT_EQ(HandleKeyPress(s, k.code), KeyOutcome::Continue) << "code " << k.code;
     EXPECT_EQ(s, expected) << "code " << k.code;
+  }
+}
+
+// The codes that do something: the command characters, the space and Esc.
+constexpr std::array<std::uint16_t, 8> kActive{u'-', u'+', u',', u'/', u'*', u'.', u' ', 27};
+
+struct StateCase {
+  const char* what;
+  AnimationState state;
+};
+
+// States a key can meet.
+std::array<StateCase, 4> StatesKeysMeet() {
+  AnimationState held = Running();
+  held.Command = engine::Hold;
+  held.Mode = 1;
+  held.ModeStep = -1;
+  held.PointerStepping = 1;
+  held.SavedCommand = engine::Run;
+  held.SavedForward = 1;
+  held.LastPointerY = 5.5f;
+  AnimationState backward = Running();
+  backward.RunningBackward = 1;
+  backward.Delay = -12.0f;
+  return {{{"start-up run", Running()},
+           {"held in mode 1, pointer stepping on", held},
+           {"running backward at a negative pace", backward},
+           {"all zero, while the frames load", AnimationState{}}}};
+}
+
+// All 65,536 codes: a handler that looked only at the low byte would take
+// U+4E2D for "-", U+012B for "+" and U+0120 for a space.
+TEST(HandleKeyPress, EveryOtherCodeChangesNothing) {
+  for (const StateCase& start : StatesKeysMeet()) {
+    std::string acting;
+    int count = 0;
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+      const auto c = static_cast<std::uint16_t>(code);
+      if (std::find(kActive.begin(), kActive.end(), c) != kActive.end()) continue;
+      AnimationState s = start.state;
+      if (HandleKeyPress(s, c) == KeyOutcome::Continue && s == start.state) continue;
+      if (++count > 8) continue;
+      char name[8];
+      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+      acting += std::string(" ") + name;
+    }
+    EXPECT_EQ(count, 0) << start.what << ", codes that act:" << acting << (count > 8 ? " ..." : "");
   }
 }
 

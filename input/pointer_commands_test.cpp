@@ -107,37 +107,65 @@ TEST(HandlePointerMove, PaceMovesLeaveLastPointerYAlone) {
   EXPECT_EQ(s.LastPointerY, 6.0f);
 }
 
+// Command and the two run flags, the snapshot a click saves and restores.
+struct RunTriple {
+  std::int16_t command;
+  std::int16_t forward;
+  std::int16_t backward;
+};
+
+struct SnapshotCase {
+  const char* run_state;
+  RunTriple at_first_click;
+  RunTriple at_second_click;  // what keys, moves and ticks left in between
+};
+
+// From every run state, and each time with something else in between, so
+// that every field of the snapshot must come back by itself.
+constexpr std::array<SnapshotCase, 4> kSnapshots{{
+    {"held", {engine::Hold, 0, 0}, {engine::Run, 1, 0}},
+    {"start-up run", {engine::Run, 0, 0}, {engine::Hold, 0, 0}},
+    {"running forward", {engine::Run, 1, 0}, {engine::Hold, 0, 0}},
+    {"running backward", {engine::Run, 0, 1}, {engine::StartForward, 0, 0}},
+}};
+
 TEST(HandlePointerClick, SavesOnAndRestoresOffAsOneSnapshot) {
-  AnimationState s;
-  engine::ApplyStartValues(s);
-  s.Command = engine::Run;
-  s.RunningBackward = 1;
-  s.Position = 9;
-  s.LastPointerY = 4.0f;
+  for (const SnapshotCase& c : kSnapshots) {
+    SCOPED_TRACE(c.run_state);
+    AnimationState s;
+    engine::ApplyStartValues(s);
+    s.Command = c.at_first_click.command;
+    s.RunningForward = c.at_first_click.forward;
+    s.RunningBackward = c.at_first_click.backward;
+    s.Position = 9;
+    s.LastPointerY = 4.0f;
 
-  HandlePointerClick(s);
-  EXPECT_EQ(s.PointerStepping, 1);
-  EXPECT_EQ(s.SavedCommand, engine::Run);
-  EXPECT_EQ(s.SavedBackward, 1);
-  EXPECT_EQ(s.SavedForward, 0);
-  EXPECT_EQ(s.RunningBackward, 1) << "switching on changes nothing else";
+    AnimationState expected = s;
+    expected.PointerStepping = 1;
+    expected.SavedCommand = c.at_first_click.command;
+    expected.SavedForward = c.at_first_click.forward;
+    expected.SavedBackward = c.at_first_click.backward;
+    HandlePointerClick(s);
+    EXPECT_EQ(s, expected) << "switching on saves and changes nothing else";
 
-  // While stepping, a move and a key change the run state and the pace.
-  HandlePointerMove(s, 1.0f, 8.0f);
-  s.Command = engine::StartForward;
-  s.RunningBackward = 0;
-  s.Mode = 1;
-  s.ModeStep = -1;
+    // While stepping, a move and a key change the run state and the pace.
+    HandlePointerMove(s, 1.0f, 8.0f);
+    s.Command = c.at_second_click.command;
+    s.RunningForward = c.at_second_click.forward;
+    s.RunningBackward = c.at_second_click.backward;
+    s.Mode = 1;
+    s.ModeStep = -1;
 
-  HandlePointerClick(s);
-  EXPECT_EQ(s.PointerStepping, 0);
-  EXPECT_EQ(s.Command, engine::Run);
-  EXPECT_EQ(s.RunningBackward, 1);
-  EXPECT_EQ(s.RunningForward, 0);
-  EXPECT_EQ(s.Delay, 10000.0f) << "the pace is not restored";
-  EXPECT_EQ(s.Mode, 1) << "the mode is not part of the snapshot";
-  EXPECT_EQ(s.LastPointerY, 8.0f);
-  EXPECT_EQ(s.Position, 9);
+    HandlePointerClick(s);
+    EXPECT_EQ(s.PointerStepping, 0);
+    EXPECT_EQ(s.Command, c.at_first_click.command);
+    EXPECT_EQ(s.RunningForward, c.at_first_click.forward);
+    EXPECT_EQ(s.RunningBackward, c.at_first_click.backward);
+    EXPECT_EQ(s.Delay, 10000.0f) << "the pace is not restored";
+    EXPECT_EQ(s.Mode, 1) << "the mode is not part of the snapshot";
+    EXPECT_EQ(s.LastPointerY, 8.0f);
+    EXPECT_EQ(s.Position, 9);
+  }
 }
 
 TEST(HandlePointerClick, TwoClicksLeaveTheRunStateAsItWas) {

@@ -20,11 +20,11 @@ RgbImage RenderFrame(int index, int threads) {
   return RenderScene(scene, FrameCamera(), settings);
 }
 
-std::array<JpegFile, kFrameCount> RenderFrameSet(int threads) {
-  std::array<JpegFile, kFrameCount> files;
+std::array<JpegFile, frames::FrameCount> RenderFrameSet(int threads) {
+  std::array<JpegFile, frames::FrameCount> files;
   std::atomic<int> next{0};
   const auto work = [&] {
-    for (int i = next++; i < kFrameCount; i = next++) {
+    for (int i = next++; i < frames::FrameCount; i = next++) {
       files[static_cast<std::size_t>(i)] = EncodeJpeg(RenderFrame(i, 1));
     }
   };

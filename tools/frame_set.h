@@ -9,17 +9,16 @@
 
 #include <array>
 
+#include "frames/layout_format.h"
 #include "tools/layout_writer.h"
 #include "tools/rgb_image.h"
 
 namespace render {
 
-inline constexpr int kFrameCount = 36;
-
 // Frame `index` as a picture; `threads` share its rows.
 RgbImage RenderFrame(int index, int threads);
 
 // All 36 frames as JPEG files, by frame index; `threads` share the frames.
-std::array<JpegFile, kFrameCount> RenderFrameSet(int threads);
+std::array<JpegFile, frames::FrameCount> RenderFrameSet(int threads);
 
 }  // namespace render

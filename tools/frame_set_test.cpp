@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "frames/built_in_layout.h"
 #include "frames/holder_set.h"
 #include "tools/layout_writer.h"
 #include "tools/mechanism.h"

@@ -14,11 +14,12 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> PackLayout(const std::array<JpegFile, 36>& jpeg_by_index) {
+std::vector<std::uint8_t> PackLayout(
+    const std::array<JpegFile, frames::FrameCount>& jpeg_by_index) {
   std::vector<std::uint8_t> out(frames::kLayoutMagic.begin(), frames::kLayoutMagic.end());
   PutU32(out, static_cast<std::uint32_t>(frames::kStorageOrder.size()));
   for (const int k : frames::kStorageOrder) {
-    const std::string name = "Image" + std::to_string(k);
+    const std::string name = frames::HolderName(k);
     const JpegFile& jpeg = jpeg_by_index[static_cast<std::size_t>(k - 1)];
     out.push_back(static_cast<std::uint8_t>(name.size()));
     out.insert(out.end(), name.begin(), name.end());

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "frames/layout_format.h"
+
 namespace render {
 
 using JpegFile = std::vector<std::uint8_t>;
 
-std::vector<std::uint8_t> PackLayout(const std::array<JpegFile, 36>& jpeg_by_index);
+std::vector<std::uint8_t> PackLayout(const std::array<JpegFile, frames::FrameCount>& jpeg_by_index);
 
 }  // namespace render

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace render {
@@ -29,6 +30,11 @@ std::vector<Vec2> SampleOutline(const LobeProfile& profile, int per_arc) {
     }
   }
   return points;
+}
+
+// Test names and GoogleTest's reports show the case's name, not its bytes.
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
 class LobeProfileTest : public testing::TestWithParam<ShapeCase> {};
@@ -74,7 +80,7 @@ TEST_P(LobeProfileTest, PeakAtTheNoseAndNothingOnTheBaseCircle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LobeProfileTest, testing::ValuesIn(kShapes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace render

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace render {
@@ -86,6 +87,11 @@ struct ContactCase {
   double least_clearance;  // when they do not push
 };
 
+// Test names and GoogleTest's reports show the case's name, not its bytes.
+void PrintTo(const ContactCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class LobeContact : public testing::TestWithParam<ContactCase> {};
 
 // Over a whole turn in fine steps, not only at the 18 Positions: a lobe that
@@ -118,7 +124,7 @@ const ContactCase kContacts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, LobeContact, testing::ValuesIn(kContacts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace render

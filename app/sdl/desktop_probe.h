@@ -4,8 +4,7 @@
 //
 // Invariants:
 //  1. Positions are client-area pixels; button and modifier states use the
-//     viewer's bits (buttons: left 1, right 2, middle 4; modifiers: shift 1,
-//     ctrl 2, alt 4).
+//     viewer's bits (app/platform.h).
 //  2. A ClientCapture holds width * height pixels, row by row.
 #pragma once
 

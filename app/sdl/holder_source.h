@@ -5,7 +5,7 @@
 // the decoder.
 //
 // Invariants:
-//  1. Holder(k) for k in 1..36 returns the same Picture object on every call,
+//  1. Holder(k) for k in 1..frames::FrameCount returns the same Picture object on every call,
 //     valid for as long as the source lives.
 #pragma once
 
@@ -15,8 +15,6 @@
 #include "frames/picture.h"
 
 namespace app::sdl {
-
-inline constexpr int HolderCount = 36;
 
 class HolderSource {
  public:

@@ -4,6 +4,7 @@
 
 #include "app/sdl/desktop.h"
 #include "app/sdl/sdl_desktop.h"
+#include "frames/built_in_layout.h"
 #include "frames/holder_set.h"
 
 namespace app {

@@ -13,19 +13,20 @@
 #include <type_traits>
 #include <variant>
 
+#include "app/identity.h"
 #include "app/sdl/click_tracker.h"
 #include "app/sdl/present_pacer.h"
 #include "app/sdl/surface_layout.h"
 #include "app/sdl/surface_scale.h"
 #include "app/sdl/utf16.h"
+#include "frames/layout_format.h"
+#include "input/key_commands.h"
 
 namespace app::sdl {
 namespace {
 
 constexpr const char* Caption =
     "VELMORIX BimoduliftViewer     Use: SpaceBar . / , + - * mouse     ESC:Quit";
-constexpr const char* ProgramName = "bimodulift-viewer";
-constexpr std::uint16_t EscapeCode = 27;
 
 [[noreturn]] void ReportFatal(std::string_view what, SDL_Window* window, bool message_box) {
   std::fprintf(stderr, "%s: fatal: %.*s\n", ProgramName, static_cast<int>(what.size()),
@@ -72,25 +73,26 @@ Rect Union(Rect a, Rect b) {
 }
 
 int ViewerButtons(Uint32 sdl_state) {
-  return ((sdl_state & SDL_BUTTON_LMASK) ? 1 : 0) | ((sdl_state & SDL_BUTTON_RMASK) ? 2 : 0) |
-         ((sdl_state & SDL_BUTTON_MMASK) ? 4 : 0);
+  return ((sdl_state & SDL_BUTTON_LMASK) ? LeftButton : 0) |
+         ((sdl_state & SDL_BUTTON_RMASK) ? RightButton : 0) |
+         ((sdl_state & SDL_BUTTON_MMASK) ? MiddleButton : 0);
 }
 
 Uint32 SdlButtons(int viewer_buttons) {
-  return ((viewer_buttons & 1) ? SDL_BUTTON_LMASK : 0u) |
-         ((viewer_buttons & 2) ? SDL_BUTTON_RMASK : 0u) |
-         ((viewer_buttons & 4) ? SDL_BUTTON_MMASK : 0u);
+  return ((viewer_buttons & LeftButton) ? SDL_BUTTON_LMASK : 0u) |
+         ((viewer_buttons & RightButton) ? SDL_BUTTON_RMASK : 0u) |
+         ((viewer_buttons & MiddleButton) ? SDL_BUTTON_MMASK : 0u);
 }
 
 int ViewerModifiers(Uint16 sdl_mod) {
-  return ((sdl_mod & KMOD_SHIFT) ? 1 : 0) | ((sdl_mod & KMOD_CTRL) ? 2 : 0) |
-         ((sdl_mod & KMOD_ALT) ? 4 : 0);
+  return ((sdl_mod & KMOD_SHIFT) ? ShiftKey : 0) | ((sdl_mod & KMOD_CTRL) ? CtrlKey : 0) |
+         ((sdl_mod & KMOD_ALT) ? AltKey : 0);
 }
 
 Uint16 SdlModifiers(int viewer_modifiers) {
-  return static_cast<Uint16>(((viewer_modifiers & 1) ? KMOD_LSHIFT : 0) |
-                             ((viewer_modifiers & 2) ? KMOD_LCTRL : 0) |
-                             ((viewer_modifiers & 4) ? KMOD_LALT : 0));
+  return static_cast<Uint16>(((viewer_modifiers & ShiftKey) ? KMOD_LSHIFT : 0) |
+                             ((viewer_modifiers & CtrlKey) ? KMOD_LCTRL : 0) |
+                             ((viewer_modifiers & AltKey) ? KMOD_LALT : 0));
 }
 
 SDL_Keycode SdlKey(Key key) {
@@ -285,7 +287,7 @@ struct SdlDesktop::Impl {
         break;
       case SDL_KEYDOWN:
         modifiers = ViewerModifiers(event.key.keysym.mod);
-        if (event.key.keysym.sym == SDLK_ESCAPE) handlers.HandleKeyPress(EscapeCode);
+        if (event.key.keysym.sym == SDLK_ESCAPE) handlers.HandleKeyPress(input::EscapeCode);
         break;
       case SDL_KEYUP:
         modifiers = ViewerModifiers(event.key.keysym.mod);
@@ -363,7 +365,7 @@ void SdlDesktop::ShowWindow() {
 }
 
 const frames::Picture& SdlDesktop::HolderPicture(int k) {
-  if (k < 1 || k > HolderCount) Fatal("there is no frame holder Image" + std::to_string(k));
+  if (k < 1 || k > frames::FrameCount) Fatal("there is no frame holder " + frames::HolderName(k));
   return impl_->holders->Holder(k);
 }
 

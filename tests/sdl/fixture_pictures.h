@@ -9,6 +9,7 @@
 
 #include "app/sdl/holder_source.h"
 #include "app/sdl/surface_layout.h"
+#include "frames/layout_format.h"
 #include "frames/picture.h"
 
 namespace app::sdl::testing {
@@ -53,7 +54,7 @@ class FixturePicture {
 class FixtureHolders final : public HolderSource {
  public:
   explicit FixtureHolders(int width = 4, int height = 3) {
-    for (int k = 1; k <= HolderCount; ++k) {
+    for (int k = 1; k <= frames::FrameCount; ++k) {
       pictures_.push_back(
           std::make_unique<FixturePicture>(width, height, static_cast<std::uint8_t>(k)));
     }

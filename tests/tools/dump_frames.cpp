@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/built_in_layout.h"
 #include "frames/holder_set.h"
 
 namespace {
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(argv[1], error);
   const frames::HolderSet holders = frames::HolderSet::Decode(frames::BuiltInLayout());
-  for (int k = 1; k <= frames::HolderCount; ++k) {
+  for (int k = 1; k <= frames::FrameCount; ++k) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame_%02d.ppm", k - 1);
     if (!WritePpm(argv[1] + std::string(name), holders.Holder(k))) {
