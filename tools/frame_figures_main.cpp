@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/built_in_layout.h"
 #include "frames/holder_set.h"
 #include "tools/frame_figures.h"
 

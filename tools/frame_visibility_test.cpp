@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/built_in_layout.h"
 #include "frames/holder_set.h"
 #include "tools/frame_figures.h"
 
@@ -171,7 +172,7 @@ class FrameVisibility : public testing::TestWithParam<Row> {
   static void SetUpTestSuite() {
     const frames::HolderSet set = frames::HolderSet::Decode(frames::BuiltInLayout());
     figures_ = new std::vector<FrameFigures>();
-    for (int i = 0; i < frames::HolderCount; ++i) {
+    for (int i = 0; i < frames::FrameCount; ++i) {
       figures_->push_back(Measure(i, Tones(set.Holder(i + 1))));
     }
   }
