@@ -178,6 +178,18 @@ double NoseClearance(const Mechanism& m, const FramePose& pose, const TopPiecePl
 
 }  // namespace
 
+std::vector<double> Tones(const frames::Picture& p) {
+  std::vector<double> tone(static_cast<std::size_t>(p.width) * p.height);
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const std::uint8_t* px = p.pixels + y * p.pitch + x * frames::BytesPerPixel;
+      tone[static_cast<std::size_t>(y) * p.width + x] =
+          0.299 * px[2] + 0.587 * px[1] + 0.114 * px[0];
+    }
+  }
+  return tone;
+}
+
 FrameFigures Measure(int index, const std::vector<double>& tone) {
   const Mechanism m;
   const FramePose pose = PoseOf(m, index / kPositions, index % kPositions);

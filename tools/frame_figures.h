@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frames/picture.h"
 #include "tools/part_map.h"
 
 namespace render {
@@ -79,6 +80,9 @@ struct FrameFigures {
 
   PartMap map;
 };
+
+// A decoded frame's luma, width * height, row after row.
+std::vector<double> Tones(const frames::Picture& picture);
 
 // `tone`: the decoded frame's luma, width * height, row after row.
 FrameFigures Measure(int index, const std::vector<double>& tone);

@@ -12,18 +12,6 @@
 
 namespace {
 
-std::vector<double> Tones(const frames::Picture& p) {
-  std::vector<double> tone(static_cast<std::size_t>(p.width) * p.height);
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      const std::uint8_t* px = p.pixels + y * p.pitch + x * frames::BytesPerPixel;
-      tone[static_cast<std::size_t>(y) * p.width + x] =
-          0.299 * px[2] + 0.587 * px[1] + 0.114 * px[0];
-    }
-  }
-  return tone;
-}
-
 void Print(const char* name, const render::Seen& s) {
   std::printf(" %s %d/%.0f%s", name, s.pixels, s.contrast, s.visible ? "" : "!");
   if (!s.visible && s.pixels > 0 && s.contrast < 255.0) {
@@ -37,7 +25,7 @@ int main() {
   const frames::HolderSet set = frames::HolderSet::Decode(frames::BuiltInLayout());
   std::printf("per part: pixels/least tone difference to a neighbour, '!' = not visible\n");
   for (int i = 0; i < 36; ++i) {
-    const render::FrameFigures f = render::Measure(i, Tones(set.Holder(i + 1)));
+    const render::FrameFigures f = render::Measure(i, render::Tones(set.Holder(i + 1)));
     std::printf("mode %d P%-2d", i / 18, i % 18);
     for (int l = 0; l < 3; ++l) {
       const char* names[3] = {"N", "M", "F"};

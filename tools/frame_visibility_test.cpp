@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,18 +43,6 @@ constexpr int kAtTheEdge = 10;
 // this many levels.
 constexpr double kShadowedSide = 30.0;
 
-std::vector<double> Tones(const frames::Picture& p) {
-  std::vector<double> tone(static_cast<std::size_t>(p.width) * p.height);
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      const std::uint8_t* px = p.pixels + y * p.pitch + x * frames::BytesPerPixel;
-      tone[static_cast<std::size_t>(y) * p.width + x] =
-          0.299 * px[2] + 0.587 * px[1] + 0.114 * px[0];
-    }
-  }
-  return tone;
-}
-
 std::string Describe(const char* what, const Seen& s) {
   return std::string(what) + ": " + std::to_string(s.pixels) + " px, tone " +
          std::to_string(static_cast<int>(s.tone)) + ", " +
@@ -72,6 +61,11 @@ struct Row {
   int last;
   Check check;
 };
+
+// Names the row in test listings instead of its bytes.
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.name;
+}
 
 std::string NoseSeen(const FrameFigures& f, int lobe) {
   const Seen& s = f.nose[static_cast<std::size_t>(lobe)];
