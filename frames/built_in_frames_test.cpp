@@ -249,11 +249,11 @@ TEST_F(BuiltInFrames, TheTurnMovesEvenlyAndRestsAtPositionsEightToTen) {
   }
 }
 
-// The top left corner of the picture, above the near journal: the pixels
-// with x + y < kCornerReach. It is black background while the near lobe's
-// nose points down, toward the viewer or straight into the shaft's upper
-// side, and the nose rises into it while it points up and away.
-constexpr int kCornerReach = 40;
+// The top left corner of the picture: the pixels with x + y < kCornerReach.
+// The near journal's end face takes the same share of it in every frame;
+// above the journal the corner is open black background, and the near lobe's
+// nose rises into it while it points up and away from the viewer.
+constexpr int kCornerReach = 120;
 
 // Share of the corner's pixels that show something other than background.
 double CornerCovered(const Picture& p) {
@@ -269,36 +269,25 @@ double CornerCovered(const Picture& p) {
   return static_cast<double>(covered) / total;
 }
 
-struct CornerCase {
-  int first;  // Positions first..last
-  int last;
-  double least;  // share of the corner covered
-  double most;
-};
-
 // By Position, the same in both modes (the top piece never reaches the
-// corner): open from 0 to 4, the nose rising in from 5, filling it at 8 and
-// 9, still over much of it at 10 as it turns down behind the journal, gone
-// again from 11 on.
-const CornerCase kCorner[] = {
-    {0, 4, 0.0, 0.0},  {5, 5, 0.01, 0.3},  {6, 6, 0.2, 0.8},   {7, 7, 0.6, 1.0},
-    {8, 9, 0.98, 1.0}, {10, 10, 0.4, 1.0}, {11, 17, 0.0, 0.0},
-};
-
-TEST_F(BuiltInFrames, TheNearNoseRisesIntoTheOpenTopLeftCornerOnlyWhilePointingUpAndAway) {
+// corner): with the camera low enough to show the noses pressing the top
+// piece, the near nose rises into the corner from Position 3, covers the
+// most of it at 8, turns down behind the shaft at 9 and has left it by 10.
+TEST_F(BuiltInFrames, TheNearNoseRisesIntoTheTopLeftCornerOnlyWhilePointingUpAndAway) {
   for (int mode = 0; mode < 2; ++mode) {
-    for (const CornerCase& c : kCorner) {
-      for (int p = c.first; p <= c.last; ++p) {
-        const double covered = CornerCovered(Frame(18 * mode + p));
-        EXPECT_GE(covered, c.least) << "mode " << mode << ", Position " << p;
-        EXPECT_LE(covered, c.most) << "mode " << mode << ", Position " << p;
-      }
+    const auto covered = [&](int p) { return CornerCovered(Frame(18 * mode + p)); };
+    const double journal = covered(0);
+    EXPECT_GT(journal, 0.2) << "mode " << mode << ": the journal's end face in the corner";
+    for (int p : {1, 2, 10, 11, 12, 13, 14, 15, 16, 17}) {
+      EXPECT_NEAR(covered(p), journal, 0.005) << "mode " << mode << ", Position " << p;
     }
-    // While it rises in, every step shows more of the nose.
-    for (int p = 5; p < 8; ++p) {
-      EXPECT_LT(CornerCovered(Frame(18 * mode + p)), CornerCovered(Frame(18 * mode + p + 1)))
-          << "mode " << mode << ", Position " << p;
+    // While it rises in, every step shows more of the nose, the most at 8.
+    for (int p = 3; p < 8; ++p) {
+      EXPECT_LT(covered(p), covered(p + 1)) << "mode " << mode << ", Position " << p;
     }
+    EXPECT_GT(covered(8) - journal, 0.1) << "mode " << mode;
+    EXPECT_GT(covered(9), journal + 0.02) << "mode " << mode;
+    EXPECT_LT(covered(9), covered(8)) << "mode " << mode;
   }
 }
 

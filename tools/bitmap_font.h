@@ -1,4 +1,4 @@
-// A tiny 5 x 7 bitmap font for labels: digits, a few capitals and marks.
+// A tiny 5 x 7 bitmap font for labels: digits, capitals and a few marks.
 //
 // Invariants:
 //  1. Each glyph is 7 rows of 5 bits, the highest of the five bits leftmost.

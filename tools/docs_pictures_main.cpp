@@ -2,9 +2,12 @@
 //
 // Usage: docs_pictures OUTPUT_DIRECTORY
 // Writes frames_contact_sheet.jpg (the 36 frames, mode 0 above mode 1, each
-// labelled with its Position) and top_piece_depth.jpg (the top piece's depth
+// labelled with its Position), top_piece_depth.jpg (the top piece's depth
 // over one turn in both modes, with the depths the animation must show
-// marked at each Position).
+// marked at each Position) and mechanism_parts.ppm (the frames of Position 14
+// in both modes from the part map, each part in a flat colour of its own,
+// with a key naming them; the docs target turns it into a PNG).
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +18,8 @@
 #include "tools/frame_set.h"
 #include "tools/jpeg_writer.h"
 #include "tools/mechanism.h"
+#include "tools/part_map.h"
+#include "tools/ray_caster.h"
 
 namespace {
 
@@ -123,6 +128,94 @@ RgbImage DepthPlot() {
   return plot;
 }
 
+// A flat colour for each part, by the order of render::Part: the outer pair
+// of lobes in blues, the smaller middle lobe in purples, each lobe's base
+// circle darkest and its nose lightest.
+constexpr std::array<Rgb, render::kPartCount> kPartColours = {{
+    {0, 0, 0},        // background
+    {90, 215, 230},   // journal end face
+    {40, 150, 170},   // journal side
+    {250, 235, 60},   // groove by journal
+    {50, 70, 190},    // near base circle
+    {90, 125, 235},   // near flank
+    {175, 200, 255},  // near nose
+    {225, 190, 30},   // near-middle groove
+    {105, 45, 140},   // middle base circle
+    {160, 90, 205},   // middle flank
+    {230, 175, 255},  // middle nose
+    {200, 160, 20},   // middle-far groove
+    {40, 95, 160},    // far base circle
+    {70, 150, 215},   // far flank
+    {160, 225, 255},  // far nose
+    {150, 150, 150},  // thin shaft
+    {245, 125, 25},   // bar
+    {140, 70, 25},    // lower segment
+    {255, 215, 120},  // lip
+    {205, 150, 100},  // side wall
+    {35, 150, 55},    // cylinder outside
+    {150, 235, 120},  // rim
+    {15, 80, 35},     // cylinder inner wall
+}};
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// One frame's part map in flat colours, the borders between parts dark.
+RgbImage PartPicture(const render::PartMap& map) {
+  RgbImage image = RgbImage::Blank(map.width, map.height);
+  for (int y = 0; y < map.height; ++y) {
+    for (int x = 0; x < map.width; ++x) {
+      const render::Part p = map.At(x, y);
+      const bool border = (x + 1 < map.width && map.At(x + 1, y) != p) ||
+                          (y + 1 < map.height && map.At(x, y + 1) != p);
+      const Rgb c = border ? Rgb{20, 20, 20} : kPartColours[static_cast<std::size_t>(p)];
+      std::copy(c.begin(), c.end(), image.At(x, y));
+    }
+  }
+  return image;
+}
+
+RgbImage PartsPicture() {
+  constexpr int kPosition = 14;
+  constexpr int kGap = 10;
+  constexpr int kHeader = 30;
+  constexpr int kKeyRows = 8;
+  constexpr int kKeyRow = 22;
+  constexpr int kKeyColumns = 3;
+  const render::Mechanism m;
+  const int width = 2 * 640 + 3 * kGap;
+  const int key_top = kHeader + 480 + 2 * kGap;
+  RgbImage sheet = RgbImage::Blank(width, key_top + kKeyRows * kKeyRow + kGap);
+  const char* captions[2] = {"MODE 0: BAR ALONG THE SHAFT", "MODE 1: BAR ACROSS THE SHAFT"};
+  for (int mode = 0; mode < 2; ++mode) {
+    const render::Scene scene = render::BuildScene(m, render::PoseOf(m, mode, kPosition));
+    const render::PartMap map = render::MapParts(scene, render::FrameCamera(), 640, 480);
+    const int x = kGap + mode * (640 + kGap);
+    render::DrawText(sheet, x, 8, captions[mode], 2, mode == 0 ? kMode0 : kMode1);
+    render::Paste(sheet, PartPicture(map), x, kHeader);
+  }
+  const int column_width = (width - kGap) / kKeyColumns;
+  for (int p = 1; p < render::kPartCount; ++p) {
+    const int x = kGap + ((p - 1) / kKeyRows) * column_width;
+    const int y = key_top + ((p - 1) % kKeyRows) * kKeyRow;
+    render::FillRect(sheet, x, y, 28, 16, kPartColours[static_cast<std::size_t>(p)]);
+    render::DrawText(sheet, x + 38, y + 1, Upper(render::PartName(static_cast<render::Part>(p))), 2,
+                     kWhite);
+  }
+  return sheet;
+}
+
+bool WritePpm(const std::string& path, const RgbImage& image) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << image.width << " " << image.height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(image.samples.data()),
+            static_cast<std::streamsize>(image.samples.size()));
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,7 +226,8 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const int threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
   if (!Write(dir + "/frames_contact_sheet.jpg", ContactSheet(threads)) ||
-      !Write(dir + "/top_piece_depth.jpg", DepthPlot())) {
+      !Write(dir + "/top_piece_depth.jpg", DepthPlot()) ||
+      !WritePpm(dir + "/mechanism_parts.ppm", PartsPicture())) {
     std::fprintf(stderr, "docs_pictures: cannot write into %s\n", dir.c_str());
     return 1;
   }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "frames/holder_set.h"
 #include "tools/layout_writer.h"
 #include "tools/mechanism.h"
+#include "tools/part_map.h"
 #include "tools/ray_caster.h"
 #include "tools/scene.h"
 
@@ -87,6 +90,67 @@ TEST(FrameSet, ModesDifferOnlyWhereTheTopPieceIs) {
     EXPECT_EQ(differing, 0) << "Position " << p;
     // The shaft and the outer cylinder leave much of the picture to compare.
     EXPECT_GT(compared, a.width * a.height / 3) << "Position " << p;
+  }
+}
+
+// Mean absolute difference, per channel, between a decoded built-in frame and
+// the renderer's own pixels of the same frame, over the inner pixels (all
+// eight neighbours alike) of the coloured parts: the top piece's browns and
+// the outer cylinder's greens, where red and blue differ most. With
+// `swapped` the decoded red is compared with the rendered blue and back.
+std::array<double, 3> ChannelError(const frames::Picture& decoded, const RgbImage& rendered,
+                                   const PartMap& map, bool swapped) {
+  const auto coloured = [&](int x, int y) {
+    const Part p = map.At(x, y);
+    return IsTopPiece(p) || p == Part::kCylinderOutside || p == Part::kRim;
+  };
+  std::array<double, 3> sum{};
+  int count = 0;
+  for (int y = 1; y + 1 < map.height; ++y) {
+    for (int x = 1; x + 1 < map.width; ++x) {
+      bool inner = true;
+      for (int dy = -1; dy <= 1 && inner; ++dy) {
+        for (int dx = -1; dx <= 1 && inner; ++dx) {
+          inner = coloured(x + dx, y + dy) && map.At(x + dx, y + dy) == map.At(x, y);
+        }
+      }
+      if (!inner) continue;
+      const std::uint8_t* bgr = decoded.pixels + y * decoded.pitch + x * frames::BytesPerPixel;
+      const std::uint8_t* rgb = rendered.At(x, y);
+      const int red = swapped ? bgr[0] : bgr[2];
+      const int blue = swapped ? bgr[2] : bgr[0];
+      sum[0] += std::abs(red - rgb[0]);
+      sum[1] += std::abs(bgr[1] - rgb[1]);
+      sum[2] += std::abs(blue - rgb[2]);
+      ++count;
+    }
+  }
+  for (double& s : sum) s /= std::max(count, 1);
+  return sum;
+}
+
+// The decoder hands out every channel in its place: a few built-in frames,
+// decoded, match the renderer's pixels channel by channel on the brown and
+// green parts (JPEG coding leaves about 2 levels), and a red-blue swap would
+// be far off there.
+TEST(FrameSet, DecodedChannelsMatchTheRenderersPixels) {
+  constexpr double kCodingError = 4.0;
+  constexpr double kSwapError = 12.0;
+  const frames::HolderSet set = frames::HolderSet::Decode(frames::BuiltInLayout());
+  const Mechanism m;
+  for (const int index : {0, 14, 23, 32}) {
+    const Scene scene = BuildScene(m, PoseOf(m, index / kPositions, index % kPositions));
+    const PartMap map = MapParts(scene, FrameCamera(), frames::FrameWidth, frames::FrameHeight);
+    const RgbImage rendered = RenderFrame(index, 2);
+    const frames::Picture& decoded = set.Holder(index + 1);
+    const std::array<double, 3> clean = ChannelError(decoded, rendered, map, false);
+    const std::array<double, 3> swapped = ChannelError(decoded, rendered, map, true);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_LT(clean[static_cast<std::size_t>(c)], kCodingError)
+          << "frame " << index << ", channel " << c;
+    }
+    EXPECT_GT(swapped[0], kSwapError) << "frame " << index;
+    EXPECT_GT(swapped[2], kSwapError) << "frame " << index;
   }
 }
 

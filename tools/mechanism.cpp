@@ -6,7 +6,12 @@
 namespace render {
 
 LobeProfile Mechanism::outer_profile() const {
-  return LobeProfile({shaft.base_radius, 1.0, 1.65, Radians(76.0)});
+  // Nearly straight flanks that leave the base circle soon after the nose
+  // ends (68 degrees): two Positions before the stroke a lobe's flank stays
+  // within the shaft's outline as the camera sees it. The contact point then
+  // slides up to 1.5 strokes either side of the tappet axis, which the bar's
+  // width allows for.
+  return LobeProfile({shaft.base_radius, 1.0, 1.65, Radians(68.0)});
 }
 
 LobeProfile Mechanism::middle_profile() const {

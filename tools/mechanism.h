@@ -47,7 +47,7 @@ struct LobeSlot {
 struct TappetDims {
   double axis_x = 5.6;
   double radius = 3.75;            // top piece disc
-  double bar_width = 2.9;          // across the bar
+  double bar_width = 3.1;          // across the bar: the outer lobes' contact slides 1.5 either way
   double bar_height = 1.0;         // bar top above the lower segments
   double lip_width = 0.25;         // radial width of the lips
   double lip_height = 0.25;        // lip top above the lower segments
@@ -64,9 +64,9 @@ struct Mechanism {
   ShaftDims shaft;
   TappetDims tappet;
   std::array<LobeSlot, 3> lobes{{
-      {2.2, 4.0, 0.0, true},
-      {4.3, 6.9, Radians(10.0), false},
-      {7.2, 9.0, 0.0, true},
+      {2.2, 3.8, 0.0, true},
+      {4.5, 6.7, Radians(10.0), false},
+      {7.4, 9.0, 0.0, true},
   }};
 
   LobeProfile outer_profile() const;

@@ -17,6 +17,7 @@ constexpr double kFar = std::numeric_limits<double>::infinity();
 struct Nearest {
   Hit hit;
   bool found = false;
+  int solid = -1;
 };
 
 Vec3 Inverse(Vec3 d) {
@@ -30,10 +31,11 @@ Nearest Trace(const Scene& scene, const Ray& ray) {
   Nearest best;
   double limit = kFar;
   const Vec3 inv = Inverse(ray.direction);
-  for (const Solid& solid : scene.solids) {
+  for (std::size_t i = 0; i < scene.solids.size(); ++i) {
+    const Solid& solid = scene.solids[i];
     if (!solid.bounds.Crossed(ray, inv, 0.0, limit)) continue;
     if (const std::optional<Hit> hit = Intersect(solid, ray, 0.0, limit)) {
-      best = {*hit, true};
+      best = {*hit, true, static_cast<int>(i)};
       limit = hit->t;
     }
   }
@@ -70,6 +72,14 @@ View MakeView(const Camera& c, int width, int height) {
   return {c.eye, corner, right * pixel, up * -pixel};
 }
 
+// Where sample i of n along one axis of a pixel lies, from the pixel's
+// corner: an even grid spread over two pixels' width, so that each pixel
+// blends a little with its neighbours and edges come out soft rather than
+// stepped (a softer picture also codes to fewer bytes).
+double SampleOffset(int i, int n) {
+  return 0.5 + ((i + 0.5) / n - 0.5) * 2.0;
+}
+
 Ray SampleRay(const View& view, double px, double py) {
   return {view.eye, Normalized(view.corner + view.right * px + view.down * py)};
 }
@@ -82,7 +92,8 @@ Vec3 Sample(const Scene& scene, const View& view, double px, double py) {
   const Vec3 l = LightDirection();
   const bool lit =
       Dot(nearest.hit.normal, l) > 0.0 && !Blocked(scene, {point + nearest.hit.normal * 1e-5, l});
-  return Shade(scene, nearest.hit, point, -ray.direction, lit);
+  const Part part = PartOf(scene, {nearest.solid, nearest.hit, point});
+  return Shade(scene, part, nearest.hit, point, -ray.direction, lit);
 }
 
 bool SeesMaterial(const Scene& scene, const View& view, double px, double py, Material material) {
@@ -108,7 +119,7 @@ void RenderRows(const Scene& scene, const View& view, const RenderSettings& s, i
       Vec3 sum;
       for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
-          sum = sum + Sample(scene, view, x + (i + 0.5) / n, y + (j + 0.5) / n);
+          sum = sum + Sample(scene, view, x + SampleOffset(i, n), y + SampleOffset(j, n));
         }
       }
       std::uint8_t* out = image.At(x, y);
@@ -122,11 +133,24 @@ void RenderRows(const Scene& scene, const View& view, const RenderSettings& s, i
 }  // namespace
 
 Camera FrameCamera() {
-  // High above and in front, beyond the near journal's end face: the shaft's
-  // upper side leaves the picture, so the top left corner above the journal
-  // stays open except while the near lobe's nose points up and away, when
-  // the nose rises into it.
-  return {{-4.3, -7.8, 10.2}, {4.8, -1.13, -4.03}, {0.0, 0.0, 1.0}, Radians(24.0)};
+  // In front of the shaft and beyond its near end, 28 degrees above the
+  // horizontal, looking 30 degrees along the shaft. Low enough that a nose
+  // pointing 20 degrees toward the viewer from straight down is the lowest
+  // in the picture and a nose pressing the top piece shows below the shaft;
+  // high enough that the lobes' flanks stay behind the shaft while the noses
+  // point away. Most of the shaft's upper side lies above the picture; the
+  // near journal's end face stands at the left edge.
+  return {{-2.905, -13.899, 6.231}, {4.6, -0.9, -1.75}, {0.0, 0.0, 1.0}, Radians(22.5)};
+}
+
+Ray PictureRay(const Camera& camera, int width, int height, double px, double py) {
+  return SampleRay(MakeView(camera, width, height), px, py);
+}
+
+std::optional<SurfaceHit> FirstHit(const Scene& scene, const Ray& ray) {
+  const Nearest nearest = Trace(scene, ray);
+  if (!nearest.found) return std::nullopt;
+  return SurfaceHit{nearest.solid, nearest.hit, ray.origin + ray.direction * nearest.hit.t};
 }
 
 RgbImage RenderScene(const Scene& scene, const Camera& camera, const RenderSettings& settings) {
@@ -152,7 +176,8 @@ std::vector<std::uint8_t> Footprint(const Scene& scene, const Camera& camera,
       bool seen = false;
       for (int j = 0; j < n && !seen; ++j) {
         for (int i = 0; i < n && !seen; ++i) {
-          seen = SeesMaterial(scene, view, x + (i + 0.5) / n, y + (j + 0.5) / n, material);
+          seen =
+              SeesMaterial(scene, view, x + SampleOffset(i, n), y + SampleOffset(j, n), material);
         }
       }
       mask[static_cast<std::size_t>(y) * settings.width + x] = seen ? 1 : 0;

@@ -1,19 +1,23 @@
 // Ray caster: renders a Scene through a pinhole camera into an RgbImage.
 //
 // Image space: pixel (0, 0) is the top-left corner of the picture, X to the
-// right, Y down; a pixel's samples lie on an even n x n grid inside it.
+// right, Y down; a pixel's samples lie on an even n x n grid spread over two
+// pixels' width around its centre, so neighbouring pixels blend a little.
 //
 // Invariants:
 //  1. Every pixel is a pure function of the scene, the camera and its own
 //     place: the result does not depend on the number of threads.
 //  2. A pixel is the average of its samples' linear colours, then gamma
 //     encoded; a sample whose ray hits nothing is black.
-//  3. A point is lit when no solid lies between it and the light.
+//  3. A point is lit by the key light when no solid lies between it and the
+//     light.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "tools/parts.h"
 #include "tools/rgb_image.h"
 #include "tools/scene.h"
 #include "tools/vec3.h"
@@ -36,6 +40,12 @@ struct RenderSettings {
 
 // The camera all frames share.
 Camera FrameCamera();
+
+// The ray from the camera through point (px, py) of the picture (image space,
+// pixels; a pixel's centre is at x + 0.5, y + 0.5).
+Ray PictureRay(const Camera& camera, int width, int height, double px, double py);
+
+std::optional<SurfaceHit> FirstHit(const Scene& scene, const Ray& ray);
 
 RgbImage RenderScene(const Scene& scene, const Camera& camera, const RenderSettings& settings);
 

@@ -7,6 +7,8 @@
 //  2. The top piece's solids are built from TappetDims in the part space of
 //     PlaceTopPiece, so the picture's surfaces are those the kinematics and
 //     the clearance checks use.
+//  3. pieces[i] names the piece of the mechanism that solids[i] is; the two
+//     vectors always have the same length.
 #pragma once
 
 #include <vector>
@@ -25,11 +27,37 @@ struct FramePose {
 
 FramePose PoseOf(const Mechanism& m, int mode, int position);
 
+// The pieces a solid can be: the part map (part_map.h) tells their surfaces
+// apart.
+enum class Piece {
+  kJournal,
+  kShaftCore,  // the shaft inside the grooves
+  kThinShaft,  // beyond the far lobe
+  kNearLobe,
+  kMiddleLobe,
+  kFarLobe,
+  kCylinderWall,
+  kCylinderRim,
+  kTopPieceDisc,  // the disc under the lower segments, with its side wall
+  kBar,
+  kLip,
+};
+
+// The lobe slot (0 near, 1 middle, 2 far) a piece is, or -1.
+int LobeSlotOf(Piece piece);
+
 struct Scene {
+  Mechanism mechanism;
   FramePose pose;
   TopPiecePlacement top_piece;
   double shaft_turn = 0.0;  // the shaft's rotation about +X, radians
   std::vector<Solid> solids;
+  std::vector<Piece> pieces;
+
+  void Add(Piece piece, const Solid& solid) {
+    pieces.push_back(piece);
+    solids.push_back(solid);
+  }
 };
 
 Scene BuildScene(const Mechanism& m, const FramePose& pose);

@@ -8,7 +8,15 @@ namespace render {
 namespace {
 
 constexpr double kGrainCell = 0.035;     // part units, about a pixel and a half
-constexpr double kGrainStrength = 0.15;  // share of brightness, either way
+constexpr double kGrainStrength = 0.05;  // share of brightness, either way
+constexpr double kFill = 0.25;           // the fill light's strength beside the key's 1.05
+
+// Direction toward the fill light: low from the front, a little right of
+// the camera, so that it lifts the faces toward the viewer but leaves the
+// side turned away from the key dark.
+Vec3 FillDirection() {
+  return Normalized({-0.2, -0.95, 0.25});
+}
 
 struct Finish {
   Vec3 colour;
@@ -48,17 +56,50 @@ double Surroundings(Vec3 direction) {
          0.75 * std::exp(-window * window) * std::clamp(0.5 - direction.y, 0.0, 1.0);
 }
 
-Finish FinishOf(Material material) {
-  switch (material) {
-    case Material::kSteel:
-    case Material::kJournalFace:
-      return {{0.36, 0.37, 0.39}, 0.16, 0.7, 30.0, 0.45};
-    case Material::kGreenPaint:
-      return {{0.05, 0.30, 0.08}, 0.16, 0.25, 24.0, 0.05};
-    case Material::kTopPiece:
-      return {{0.62, 0.42, 0.22}, 0.30, 0.18, 24.0, 0.0};
+// Steel of a given lightness; its highlight and what it mirrors scale with
+// it, so that a darker steel reads darker all over.
+Finish Steel(double lightness) {
+  const double shine = lightness / 0.36;
+  return {{lightness, lightness * 1.02, lightness * 1.08}, 0.16, 0.7 * shine, 30.0, 0.15 * shine};
+}
+
+// Finishes chosen so that neighbouring parts differ in tone: the polished
+// journal lightest, the outer lobes mid grey, the smaller middle lobe and the
+// thin shaft darker, the grooves darkest; on the top piece the bar light, the
+// lips lighter still, the lower segments and the side wall darker; the outer
+// cylinder's rim lighter than its outside, its inner wall dark.
+Finish FinishOf(Part part) {
+  switch (part) {
+    case Part::kJournalEndFace:
+    case Part::kJournalSide:
+      return Steel(0.42);
+    case Part::kGrooveByJournal:
+    case Part::kGrooveNearMiddle:
+    case Part::kGrooveMiddleFar:
+      return {{0.02, 0.02, 0.022}, 0.06, 0.02, 30.0, 0.0};  // deep: nothing mirrored
+    case Part::kMiddleBaseCircle:
+    case Part::kMiddleFlank:
+    case Part::kMiddleNose:
+      return Steel(0.035);
+    case Part::kThinShaft:
+      return Steel(0.13);
+    case Part::kBar:
+      return {{0.92, 0.66, 0.38}, 0.30, 0.18, 24.0, 0.0};
+    case Part::kLowerSegment:
+      return {{0.22, 0.14, 0.065}, 0.30, 0.12, 24.0, 0.0};
+    case Part::kLip:
+      return {{1.0, 0.97, 0.80}, 0.30, 0.18, 24.0, 0.0};
+    case Part::kSideWall:
+      return {{0.36, 0.22, 0.10}, 0.30, 0.12, 24.0, 0.0};
+    case Part::kCylinderOutside:
+      return {{0.03, 0.18, 0.045}, 0.16, 0.25, 24.0, 0.05};
+    case Part::kRim:
+      return {{0.06, 0.26, 0.08}, 0.16, 0.25, 24.0, 0.05};
+    case Part::kCylinderInner:
+      return {{0.03, 0.17, 0.05}, 0.16, 0.1, 24.0, 0.0};
+    default:
+      return Steel(0.30);
   }
-  return {};
 }
 
 // Marks on the near journal's flat end face (a centre hole and a dowel hole
@@ -80,7 +121,7 @@ double EndFaceMark(const Scene& scene, Vec3 point) {
 }  // namespace
 
 Vec3 LightDirection() {
-  return Normalized({-0.75, -0.55, 0.75});
+  return Normalized({-0.85, -0.35, 0.6});
 }
 
 double Grain(Vec3 p) {
@@ -108,20 +149,17 @@ double Grain(Vec3 p) {
   return 1.0 + kGrainStrength * value;
 }
 
-Vec3 Shade(const Scene& scene, const Hit& hit, Vec3 point, Vec3 to_eye, bool lit) {
-  const Finish f = FinishOf(hit.material);
+Vec3 Shade(const Scene& scene, Part part, const Hit& hit, Vec3 point, Vec3 to_eye, bool lit) {
+  const Finish f = FinishOf(part);
   Vec3 base = f.colour;
-  if (hit.material == Material::kTopPiece) base = base * Grain(scene.top_piece.ToPart(point));
-  double mark = 1.0;
-  if (hit.material == Material::kJournalFace && hit.end_face && !hit.high_face) {
-    mark = EndFaceMark(scene, point);
-  }
+  if (IsTopPiece(part)) base = base * Grain(scene.top_piece.ToPart(point));
+  const double mark = part == Part::kJournalEndFace ? EndFaceMark(scene, point) : 1.0;
   base = base * mark;
 
   const Vec3 n = hit.normal;
   const Vec3 l = LightDirection();
   const double sky = 0.55 + 0.45 * n.z;  // more ambient on faces turned up
-  Vec3 colour = base * (f.ambient * sky);
+  Vec3 colour = base * (f.ambient * sky + kFill * std::max(0.0, Dot(n, FillDirection())));
   const Vec3 mirrored = n * (2.0 * Dot(n, to_eye)) - to_eye;
   colour =
       colour + Vec3{1.0, 1.0, 1.0} * (f.reflect * Surroundings(mirrored) * std::min(mark, 1.0));
