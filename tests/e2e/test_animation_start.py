@@ -6,10 +6,17 @@ import unittest
 from viewer_harness import (CLIENT_SIZE, FRAMES_PER_MODE, Frames, Viewer, XServer,
                             centred_client_origin, watch_screen)
 
+# Frame 0 stays on the screen for about one display refresh. While the viewer
+# starts, the X server answers a grab of the whole window in up to 10-30 ms, so
+# a single launch can miss frame 0 and see frame 1 first. Each launch must see
+# one of the run's first frames first (grabs falling behind by two frames at
+# most), and one of a few launches must catch frame 0 itself; a viewer that
+# never shows frame 0 first fails every launch.
+LAUNCHES = 5
+
 
 class AnimationStart(unittest.TestCase):
-    def test_first_frame_is_frame_0_then_mode_0_frames_follow_in_order(self):
-        frames = Frames()
+    def watch_a_launch(self, frames):
         box = (*centred_client_origin(), *CLIENT_SIZE)
         with XServer() as server, Viewer(server):
             # The screen area where the window is to appear, grabbed from the
@@ -18,9 +25,19 @@ class AnimationStart(unittest.TestCase):
         found = [frames.identify(image) for _, image in seen]
         first = next((i for i, f in enumerate(found) if f.clear()), None)
         self.assertIsNotNone(first, "no frame appeared")
-        self.assertEqual(found[first].index, 0, "the first frame on the screen")
+        return found[first:]
 
-        shown = found[first:]
+    def test_first_frame_is_frame_0_then_mode_0_frames_follow_in_order(self):
+        frames = Frames()
+        firsts = []
+        for _ in range(LAUNCHES):
+            shown = self.watch_a_launch(frames)
+            firsts.append(shown[0].index)
+            self.assertIn(shown[0].index, (0, 1, 2), f"the first frame on the screen: {firsts}")
+            if shown[0].index == 0:
+                break
+        self.assertEqual(shown[0].index, 0, f"frame 0 first in one of the launches: {firsts}")
+
         for f in shown:
             self.assertTrue(f.clear(), f"every picture after the first is a whole frame: {f}")
         indices = [f.index for f in shown]
