@@ -1,13 +1,13 @@
 # Start-up, memory and tick benchmarks of the SDL platform layer; see
 # startup.py, desktops.py, platform_run.py and platform_tick.sh for the commands.
-if(TARGET sdl_platform)
+if(TARGET product_desktop)
   add_executable(platform_tick_bench platform_tick_bench.cpp)
-  target_link_libraries(platform_tick_bench PRIVATE sdl_platform benchmark::benchmark)
+  target_link_libraries(platform_tick_bench PRIVATE product_desktop benchmark::benchmark)
 
   # The platform's start-up run in process, step by step, on any desktop
   # (desktops.py compares X11 and Wayland with it).
   add_executable(platform_startup_probe platform_startup_probe.cpp)
-  target_link_libraries(platform_startup_probe PRIVATE sdl_platform)
+  target_link_libraries(platform_startup_probe PRIVATE product_desktop)
 endif()
 
 # Start-up from launch to frame 0 on the screen (startup.py): the watcher that

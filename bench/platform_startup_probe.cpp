@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/sdl/desktop.h"
+#include "app/desktop/desktop.h"
 #include "bench/no_handlers.h"
 
 namespace {

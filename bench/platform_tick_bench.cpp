@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/sdl/desktop.h"
+#include "app/desktop/desktop.h"
 #include "bench/no_handlers.h"
 
 namespace {

@@ -4,10 +4,14 @@
 usage: bench/startup.py BUILD_DIR [ROUNDS] [--also NAME=EXECUTABLE[@X,Y]]...
 
 One run on one private Xvfb server, in rounds; each round launches, in an
-order that turns from round to round, the viewer, feh showing frame 0's own
-JPEG file (taken from the built-in layout) and the floor, a bare Xlib +
-MIT-SHM program of ours (startup_floor) that decodes all 36 frames on every
-core and shows frame 0. startup_watch launches each program, learns its window
+order that changes from round to round (so that no program always follows
+the same one), the viewer, feh showing frame 0's own JPEG file (taken from the
+built-in layout) and the floor, a bare Xlib + MIT-SHM program of ours
+(startup_floor) that decodes all 36 frames on every core and then shows
+frame 0; and floor-overlap, the same program setting its window up while the
+frames decode. Before each launch the free memory is compacted (as root) and
+startup_watch touches and frees 64 MiB of huge pages, so that every program
+meets the memory alike. startup_watch launches each program, learns its window
 from the X server and reads the window about once a millisecond until it shows
 frame 0, then lets the program run for a second and reads its peak resident
 set (VmHWM). Each round ends with one more run of each viewer with the
@@ -47,7 +51,34 @@ TIMELINE = [
 ]
 
 
+COMPACT = "/proc/sys/vm/compact_memory"
+
+
+def settle_memory():
+    """Where the benchmark may (as root), compacts free memory before a launch:
+    a program that maps huge pages right after one that left the memory in
+    small pieces waits for the kernel to gather them, a cost of the order of
+    programs, not of the program."""
+    try:
+        with open(COMPACT, "w") as knob:
+            knob.write("1")
+        return True
+    except OSError:
+        return False
+
+
+def orders(programs, rounds):
+    """The order of each round: the rotations of the list, then those of its
+    reverse, so that no program always follows the same one."""
+    n = len(programs)
+    turns = [programs[t:] + programs[:t] for t in range(n)]
+    backwards = list(reversed(programs))
+    turns += [backwards[t:] + backwards[:t] for t in range(n)]
+    return [turns[r % len(turns)] for r in range(rounds)]
+
+
 def watch(server, watcher, at, command, env=()):
+    settle_memory()
     args = [watcher, "run", str(at[0]), str(at[1]), str(SETTLE_MS)]
     for e in env:
         args += ["-e", e]
@@ -103,8 +134,9 @@ def main():
     watcher = os.path.join(build, "bench", "startup_watch")
     probe = os.path.abspath(os.path.join(build, "bench", "startup_probe.so"))
     viewer = os.path.join(build, "app", "bimodulift-viewer")
-    programs = [("viewer", VIEWER_AT, [viewer]),
-                ("floor", CORNER_AT, [os.path.join(build, "bench", "startup_floor")])]
+    floor = os.path.join(build, "bench", "startup_floor")
+    programs = [("viewer", VIEWER_AT, [viewer]), ("floor", CORNER_AT, [floor]),
+                ("floor-overlap", CORNER_AT, [floor, "overlap"])]
     for name, path in also:
         path, _, at = path.partition("@")
         programs.append((name, tuple(map(int, at.split(","))) if at else VIEWER_AT, [path]))
@@ -120,9 +152,8 @@ def main():
         with XServer() as server:
             for name, at, command in programs:  # warm the caches once
                 watch(server, watcher, at, command)
-            for r in range(rounds):
-                turn = r % len(programs)
-                for name, at, command in programs[turn:] + programs[:turn]:
+            for order in orders(programs, rounds):
+                for name, at, command in order:
                     _, ms, kb = watch(server, watcher, at, command)
                     seen[name].append(ms)
                     peak[name].append(kb)
@@ -137,14 +168,18 @@ def main():
                     for key, _ in TIMELINE:
                         timeline[name][key].append(marks[key])
     print(f"launch -> frame 0 seen in the window, {rounds} rounds, one Xvfb, "
-          f"programs alternating:")
+          f"programs alternating" + (", free memory compacted before each launch:"
+                                     if settle_memory() else ":"))
     for name, _, _ in programs:
         print(median_line(name, seen[name]) +
               f"   VmHWM median {statistics.median(peak[name]):6.0f} kB "
               f"(max {max(peak[name])})")
     med = {name: statistics.median(v) for name, v in seen.items()}
+    if os.environ.get("RAW"):
+        print(seen)
     print("ratios of the medians:")
-    for a, b in [("viewer", "floor"), ("viewer", "feh"), ("floor", "feh")] + \
+    for a, b in [("viewer", "floor"), ("viewer", "feh"), ("floor", "feh"),
+                 ("viewer", "floor-overlap")] + \
             [(name, other) for name, _ in also for other in ("floor", "feh")]:
         print(f"  {a} / {b} = {med[a] / med[b]:.2f}")
     print("start-up timeline with the probe preloaded (median ms from launch):")

@@ -2,11 +2,15 @@
 // frames decoded, the floor the viewer's start-up is measured against.
 //
 // It decodes the built-in frames with libjpeg-turbo on one thread per core
-// straight into one 2 MiB-aligned huge-page block; meanwhile it opens the
-// display, creates a bare window of the frame's size and a shared-memory
-// image; once the frames are done it copies frame 0 into the image and maps
-// the window, and on each expose it puts the image. No toolkit, no input
-// method, no window-manager protocol. It runs until it is killed.
+// straight into one 2 MiB-aligned huge-page block; once they are done it
+// opens the display, creates a bare window of the frame's size and a
+// shared-memory image, copies frame 0 into the image and maps the window, and
+// on each expose it puts the image. No toolkit, no input method, no
+// window-manager protocol. It runs until it is killed.
+//
+//   startup_floor            as above: the floor of the start-up benchmark
+//   startup_floor overlap    opens the display, the window and the image
+//                            while the frames decode: a leaner floor still
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -51,11 +55,15 @@ std::vector<std::thread> StartDecoding(const frames::ParsedLayout& layout, std::
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool overlap = argc > 1 && std::strcmp(argv[1], "overlap") == 0;
   const frames::ParsedLayout layout = frames::ParseLayout(frames::BuiltInLayout());
   frames::PixelBlock block(kFrameBytes * frames::FrameCount);
   std::atomic<int> next{0};
   std::vector<std::thread> decoders = StartDecoding(layout, block.data(), next);
+  if (!overlap) {
+    for (std::thread& t : decoders) t.join();
+  }
 
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -79,7 +87,9 @@ int main() {
   segment.readOnly = False;
   XShmAttach(display, &segment);
   shmctl(segment.shmid, IPC_RMID, nullptr);  // gone once both sides let go
-  for (std::thread& t : decoders) t.join();
+  for (std::thread& t : decoders) {
+    if (t.joinable()) t.join();
+  }
   for (int y = 0; y < kHeight; ++y) {
     std::memcpy(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
                 block.data() + static_cast<std::ptrdiff_t>(y) * kPitch, kPitch);

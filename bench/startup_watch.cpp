@@ -17,12 +17,14 @@
 // its mean difference per colour channel is under 3 levels, which any JPEG
 // decoder's rounding meets and a black or half-drawn window does not.
 #include <signal.h>
+#include <sys/mman.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <xcb/xcb.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,8 +103,27 @@ bool ShowsFrameZero(xcb_connection_t* x, xcb_window_t window, int left, int top,
   return shown;
 }
 
+// Leaves free huge pages at the head of the kernel's free lists: maps 64 MiB
+// of them, touches them and gives them back. Which pages a program's first
+// touches get otherwise depends on the program before it (after one that
+// freed only small pages, a virtual machine may hand out memory its host has
+// not backed yet, at many times the cost), so every launch starts alike.
+void WarmHugePages() {
+  constexpr std::size_t kBytes = 64u << 20;
+  constexpr std::size_t kHuge = 2u << 20;
+  void* mapped = mmap(nullptr, kBytes + kHuge, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return;
+  auto* aligned = reinterpret_cast<std::uint8_t*>(
+      (reinterpret_cast<std::uintptr_t>(mapped) + kHuge - 1) & ~(kHuge - 1));
+  madvise(aligned, kBytes, MADV_HUGEPAGE);
+  for (std::size_t at = 0; at < kBytes; at += 4096) aligned[at] = 1;
+  munmap(mapped, kBytes + kHuge);
+}
+
 int Run(int left, int top, int settle_ms, std::vector<char*> extra_env, char** program) {
   const std::vector<std::uint8_t> frame = FrameZero();
+  WarmHugePages();
   xcb_connection_t* x = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(x)) {
     std::fprintf(stderr, "startup_watch: cannot open the display\n");

@@ -2,18 +2,18 @@
 // library, through the handles that SDL_syswm.h hands out.
 #include "app/sdl/native_display.h"
 
+#include "app/desktop/desktop_scale.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <poll.h>
 #include <wayland-client-core.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "app/identity.h"
 
 namespace app::sdl {
 namespace {
@@ -59,9 +59,7 @@ double X11DesktopDpi(SDL_Window* window) {
   XrmValue value{};
   double dpi = 0;
   if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
-    const std::string text(value.addr, value.size > 0 ? value.size - 1 : 0);
-    const char* begin = text.data() + text.find_first_not_of(" \t");
-    if (std::from_chars(begin, text.data() + text.size(), dpi).ec != std::errc()) dpi = 0;
+    dpi = DpiFromResource(std::string_view(value.addr, value.size > 0 ? value.size - 1 : 0));
   }
   XrmDestroyDatabase(database);
   return dpi;
@@ -92,11 +90,5 @@ bool WaylandConnection::Gone() const {
   return poll(&socket, 1, 0) > 0 && (socket.revents & (POLLHUP | POLLERR)) != 0;
 }
 
-void ReportLostDisplay(std::string_view why) {
-  std::fprintf(stderr, "%s: lost the display: %.*s\n", ProgramName, static_cast<int>(why.size()),
-               why.data());
-  std::fflush(nullptr);
-  std::_Exit(EXIT_FAILURE);
-}
 
 }  // namespace app::sdl

@@ -17,6 +17,7 @@
 //  3. On drivers other than the one a function names, it does nothing and
 //     reports nothing.
 #pragma once
+#include "app/desktop/ending.h"
 
 #include <string_view>
 
@@ -46,7 +47,5 @@ class WaylandConnection {
  private:
   wl_display* display_ = nullptr;
 };
-
-[[noreturn]] void ReportLostDisplay(std::string_view why);
 
 }  // namespace app::sdl

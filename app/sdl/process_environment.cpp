@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/identity.h"
-#include "app/sdl/video_driver.h"
+#include "app/desktop/video_driver.h"
 
 namespace app::sdl {
 namespace {

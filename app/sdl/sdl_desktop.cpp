@@ -12,28 +12,26 @@
 #include <thread>
 #include <vector>
 
+#include "app/desktop/ending.h"
 #include "app/identity.h"
-#include "app/sdl/click_tracker.h"
-#include "app/sdl/desktop_scale.h"
+#include "app/desktop/click_tracker.h"
+#include "app/desktop/desktop_scale.h"
 #include "app/sdl/native_display.h"
-#include "app/sdl/present_pacer.h"
-#include "app/sdl/surface_layout.h"
-#include "app/sdl/surface_scale.h"
-#include "app/sdl/utf16.h"
-#include "app/sdl/video_driver.h"
+#include "app/desktop/present_pacer.h"
+#include "app/desktop/surface_layout.h"
+#include "app/desktop/surface_scale.h"
+#include "app/desktop/utf16.h"
+#include "app/desktop/video_driver.h"
 #include "frames/layout_format.h"
 #include "input/key_commands.h"
 
 namespace app::sdl {
 namespace {
 
-constexpr const char* Caption =
-    "VELMORIX BimoduliftViewer     Use: SpaceBar . / , + - * mouse     ESC:Quit";
 constexpr std::string_view CompositorGone = "the Wayland compositor closed the connection";
 
 [[noreturn]] void ReportFatal(std::string_view what, SDL_Window* window, bool message_box) {
-  std::fprintf(stderr, "%s: fatal: %.*s\n", ProgramName, static_cast<int>(what.size()),
-               what.data());
+  PrintFatal(what);
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool has_display = driver != nullptr && std::string_view(driver) != "dummy" &&
                            std::string_view(driver) != "offscreen";
@@ -41,14 +39,12 @@ constexpr std::string_view CompositorGone = "the Wayland compositor closed the c
     const std::string text(what);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, ProgramName, text.c_str(), window);
   }
-  std::fflush(nullptr);
-  std::_Exit(EXIT_FAILURE);
+  EndWith(EXIT_FAILURE);
 }
 
 [[noreturn]] void ReportNoDisplay(const std::string& error) {
   std::fprintf(stderr, "%s: cannot open a display: %s\n", ProgramName, error.c_str());
-  std::fflush(nullptr);
-  std::_Exit(EXIT_FAILURE);
+  EndWith(EXIT_FAILURE);
 }
 
 std::string WithSdlError(std::string_view what) {
@@ -57,22 +53,6 @@ std::string WithSdlError(std::string_view what) {
 
 SDL_Rect ToSdl(Rect r) {
   return {r.x, r.y, r.w, r.h};
-}
-
-Rect ClipToClient(Rect r) {
-  const int right = std::min(r.x + r.w, ClientWidth);
-  const int bottom = std::min(r.y + r.h, ClientHeight);
-  const int x = std::max(r.x, 0);
-  const int y = std::max(r.y, 0);
-  return {x, y, std::max(right - x, 0), std::max(bottom - y, 0)};
-}
-
-Rect Union(Rect a, Rect b) {
-  if (a.w == 0 || a.h == 0) return b;
-  if (b.w == 0 || b.h == 0) return a;
-  const int x = std::min(a.x, b.x);
-  const int y = std::min(a.y, b.y);
-  return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
 }
 
 int ViewerButtons(Uint32 sdl_state) {
@@ -84,12 +64,6 @@ int ViewerButtons(Uint32 sdl_state) {
 int ViewerModifiers(Uint16 sdl_mod) {
   return ((sdl_mod & KMOD_SHIFT) ? ShiftKey : 0) | ((sdl_mod & KMOD_CTRL) ? CtrlKey : 0) |
          ((sdl_mod & KMOD_ALT) ? AltKey : 0);
-}
-
-// Whether window position (x, y), `scale` window pixels to a client pixel,
-// lies over the client area.
-bool OverClientArea(int x, int y, int scale) {
-  return x >= 0 && x < ClientWidth * scale && y >= 0 && y < ClientHeight * scale;
 }
 
 bool StartVideo(const std::string& driver) {
@@ -155,7 +129,7 @@ void UseCheapestWindowSurface() {
 // `scale` device pixels to a client pixel. High density: SDL's Wayland driver
 // then gives the window a buffer at the output's scale; X11 ignores it.
 SDL_Window* CreateWindow(int scale) {
-  return SDL_CreateWindow(Caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  return SDL_CreateWindow(WindowCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                           ClientWidth * scale, ClientHeight * scale,
                           SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
 }
@@ -394,6 +368,10 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(const DesktopOptions& options,
   return std::unique_ptr<SdlDesktop>(new SdlDesktop(std::move(impl)));
 }
 
+void SdlDesktop::ShowMessage(const char* text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, ProgramName, text, nullptr);
+}
+
 void SdlDesktop::ShowWindow() {
   SDL_ShowWindow(impl_->window);
   SDL_RaiseWindow(impl_->window);
@@ -409,9 +387,7 @@ const frames::Picture& SdlDesktop::HolderPicture(int k) {
 }
 
 void SdlDesktop::AssignPicture(const frames::Picture& picture) {
-  const bool drawable = picture.pixels != nullptr && picture.width > 0 && picture.height > 0 &&
-                        picture.pitch >= picture.width * frames::BytesPerPixel;
-  if (!drawable) Fatal("cannot put the picture on the surface: it has no pixels");
+  if (!Drawable(picture)) Fatal("cannot put the picture on the surface: it has no pixels");
   impl_->picture = picture;
   impl_->picture_pending = true;
 }
@@ -440,8 +416,7 @@ void SdlDesktop::ClearWindow() {
 }
 
 void SdlDesktop::EndProcess() {
-  std::fflush(nullptr);
-  std::_Exit(EXIT_SUCCESS);
+  EndWith(EXIT_SUCCESS);
 }
 
 void SdlDesktop::Fatal(std::string_view what) {

@@ -40,8 +40,8 @@
 
 #include <memory>
 
-#include "app/sdl/desktop.h"
-#include "app/sdl/holder_source.h"
+#include "app/desktop/desktop.h"
+#include "app/desktop/holder_source.h"
 
 struct SDL_Window;
 
@@ -60,6 +60,11 @@ class SdlDesktop final : public Desktop {
   SdlDesktop(const SdlDesktop&) = delete;
   SdlDesktop& operator=(const SdlDesktop&) = delete;
   ~SdlDesktop() override;
+
+  // Shows `text` as a fatal error in a message box of its own, without a
+  // window of ours; returns when the box is closed, or at once without a
+  // display.
+  static void ShowMessage(const char* text);
 
   void ShowWindow() override;
   const frames::Picture& HolderPicture(int k) override;

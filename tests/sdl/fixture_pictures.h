@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/sdl/holder_source.h"
-#include "app/sdl/surface_layout.h"
+#include "app/desktop/holder_source.h"
+#include "app/desktop/surface_layout.h"
 #include "frames/layout_format.h"
 #include "frames/picture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sdl/surface_layout.h"
+#include "app/desktop/surface_layout.h"
 #include "app/sdl/testing/sdl_desktop_probe.h"
 #include "dummy_desktop.h"
 #include "fixture_pictures.h"

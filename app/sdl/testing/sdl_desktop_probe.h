@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/sdl/sdl_desktop.h"
-#include "app/sdl/surface_layout.h"
+#include "app/desktop/surface_layout.h"
 
 namespace app::sdl {
 

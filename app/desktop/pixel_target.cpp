@@ -1,0 +1,56 @@
+#include "app/desktop/pixel_target.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace app {
+namespace {
+
+// `r` in device pixels, clipped to the target.
+Rect DeviceRect(const PixelTarget& target, Rect r, int scale) {
+  const int x = std::max(r.x * scale, 0);
+  const int y = std::max(r.y * scale, 0);
+  const int right = std::min((r.x + r.w) * scale, target.width);
+  const int bottom = std::min((r.y + r.h) * scale, target.height);
+  return {x, y, std::max(right - x, 0), std::max(bottom - y, 0)};
+}
+
+std::uint8_t* At(const PixelTarget& target, int x, int y) {
+  return target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch +
+         static_cast<std::ptrdiff_t>(x) * frames::BytesPerPixel;
+}
+
+}  // namespace
+
+void FillClientRect(const PixelTarget& target, Rect r, Rgb colour, int scale) {
+  const Rect d = DeviceRect(target, r, scale);
+  const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(colour.r) << 16 |
+                              static_cast<std::uint32_t>(colour.g) << 8 | colour.b;
+  for (int y = d.y; y < d.y + d.h; ++y) {
+    std::uint8_t* row = At(target, d.x, y);
+    for (int x = 0; x < d.w; ++x) std::memcpy(row + x * frames::BytesPerPixel, &pixel, 4);
+  }
+}
+
+void DrawPicture(const PixelTarget& target, const frames::Picture& picture, Rect area, int scale) {
+  const Rect d = DeviceRect(target, area, scale);
+  const int left = area.x * scale;
+  const int top = area.y * scale;
+  for (int y = d.y; y < d.y + d.h; ++y) {
+    const std::uint8_t* source =
+        picture.pixels + static_cast<std::ptrdiff_t>((y - top) / scale) * picture.pitch;
+    std::uint8_t* row = At(target, d.x, y);
+    if (scale == 1) {
+      std::memcpy(row, source + static_cast<std::ptrdiff_t>(d.x - left) * frames::BytesPerPixel,
+                  static_cast<std::size_t>(d.w) * frames::BytesPerPixel);
+      continue;
+    }
+    for (int x = 0; x < d.w; ++x) {
+      const int from = (d.x + x - left) / scale;
+      std::memcpy(row + x * frames::BytesPerPixel, source + from * frames::BytesPerPixel,
+                  frames::BytesPerPixel);
+    }
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+// Which of SDL's video drivers the viewer tries, and in what order.
+//
+// The choice is the platform's own setting, as DISPLAY is: SDL_VIDEODRIVER
+// when the user names a driver (or a comma-separated list of them); otherwise
+// X11 where DISPLAY is set (the X server places the window centred), native
+// Wayland where a compositor is announced, and SDL's own order of drivers
+// when neither is.
+//
+// Invariants:
+//  1. A driver that shows no window (offscreen, dummy, evdev) is never tried:
+//     naming only such drivers is refused with a reason, since the viewer
+//     never runs unseen.
+//  2. An empty `drivers` list means "SDL's own order, skipping the drivers of
+//     invariant 1".
+//  3. Nothing here depends on a window system.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct DisplaySettings {
+  std::string_view video_driver;  // SDL_VIDEODRIVER, empty when unset
+  bool x11_display = false;       // DISPLAY is set
+  bool wayland_display = false;   // WAYLAND_DISPLAY is set
+};
+
+struct DriverChoice {
+  std::vector<std::string> drivers;  // to try in this order
+  std::string refusal;               // non-empty: try nothing, say this
+};
+
+bool ShowsWindows(std::string_view driver);
+DriverChoice ChooseVideoDrivers(const DisplaySettings& settings);
+
+// The choice for this process's SDL_VIDEODRIVER, DISPLAY and WAYLAND_DISPLAY.
+DriverChoice ChooseVideoDriversFromEnvironment();
+
+}  // namespace app
