@@ -117,11 +117,15 @@ class _Xlib:
 class XServer:
     """A private Xvfb server; use as a context manager."""
 
-    def __init__(self, screen=SCREEN_SIZE, dpi=None):
+    def __init__(self, screen=SCREEN_SIZE, dpi=None, depth=24, server_args=()):
         """dpi: the density the desktop publishes as Xft.dpi (as GNOME and KDE
-        do on X11), or None for an ordinary screen with no such resource."""
+        do on X11), or None for an ordinary screen with no such resource.
+        depth: the screen's colour depth. server_args: further Xvfb options
+        (such as "-extension MIT-SHM", a server that shares no memory)."""
         self.screen = screen
         self.dpi = dpi
+        self.depth = depth
+        self.server_args = list(server_args)
         self.display = None
         self._process = None
         self._xlib = None
@@ -147,8 +151,9 @@ class XServer:
         display = f":{number}"
         density = ["-dpi", str(self.dpi)] if self.dpi else []
         process = subprocess.Popen(
-            ["Xvfb", display, "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
-             *density, "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            ["Xvfb", display, "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x{self.depth}",
+             *density, "-nolisten", "tcp", *self.server_args], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline and process.poll() is None:
             if self._owns_lock(number, process.pid):

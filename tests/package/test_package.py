@@ -39,9 +39,12 @@ def identity():
 
 NAME, APP_ID, VERSION = identity()
 DOC_DIR = f"usr/share/doc/{NAME}"
+MULTIARCH = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True,
+                           text=True, check=True).stdout.strip()
 # Every file the package installs, relative to /usr; directories aside.
 FILES = {
     f"bin/{NAME}",
+    f"lib/{MULTIARCH}/{NAME}/bimodulift-sdl.so",  # the SDL desktop, loaded off X11 only
     f"share/man/man1/{NAME}.1.gz",
     f"share/applications/{APP_ID}.desktop",
     f"share/metainfo/{APP_ID}.metainfo.xml",
@@ -77,6 +80,7 @@ class InstalledPackage(unittest.TestCase):
         cls.root = tempfile.mkdtemp(prefix="viewer-root-")
         run("dpkg-deb", "-x", cls.deb, cls.root)
         cls.program = os.path.join(cls.root, "usr/bin", NAME)
+        cls.sdl_module = os.path.join(cls.root, f"usr/lib/{MULTIARCH}/{NAME}/bimodulift-sdl.so")
         cls.entry = desktop_entry(os.path.join(cls.root, "usr/share/applications",
                                                f"{APP_ID}.desktop"))
 
@@ -111,13 +115,20 @@ class InstalledPackage(unittest.TestCase):
         self.assertGreater(len(extended), 2, "an extended description")
 
     def test_depends_are_the_packages_of_the_libraries_the_program_links(self):
-        """What dpkg-shlibdeps computed: every library the executable names
-        (ELF NEEDED) and nothing else, each by the package that ships it."""
-        dynamic = run("readelf", "-d", self.program).stdout
-        needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", dynamic))
-        self.assertIn("libSDL2-2.0.so.0", needed)
-        resolved = dict(re.findall(r"^\s*(\S+) => (\S+)", run("ldd", self.program).stdout, re.M))
-        owners = {self.owner(resolved[library]) for library in needed}
+        """What dpkg-shlibdeps computed: every library the executable and its
+        SDL module name (ELF NEEDED) and nothing else, each by the package
+        that ships it. SDL itself is the module's alone: the program does not
+        load it on X11."""
+        owners = set()
+        needed_by = {}
+        for elf in (self.program, self.sdl_module):
+            dynamic = run("readelf", "-d", elf).stdout
+            needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", dynamic))
+            resolved = dict(re.findall(r"^\s*(\S+) => (\S+)", run("ldd", elf).stdout, re.M))
+            owners |= {self.owner(resolved[library]) for library in needed}
+            needed_by[elf] = needed
+        self.assertIn("libSDL2-2.0.so.0", needed_by[self.sdl_module])
+        self.assertNotIn("libSDL2-2.0.so.0", needed_by[self.program])
         depends = {re.match(r"[\w.+-]+", alternative.strip()).group(0)
                    for alternative in self.field("Depends").split(",")}
         self.assertEqual(depends, owners)

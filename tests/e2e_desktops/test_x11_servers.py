@@ -1,0 +1,46 @@
+"""X servers off the common path: one that shares no memory with its clients
+(as over a network) gets every picture sent in full and shows the same frames;
+one whose screen has 16-bit colour, which the viewer's own X11 window does not
+draw for, is served by SDL, with the same window and the same ways out."""
+
+import unittest
+
+from user_view import PROMPTLY, ReferenceFrames, UserView, step
+from viewer_harness import CAPTION, Viewer, XServer
+
+
+def loads_sdl(process):
+    """Whether the running viewer has SDL among its mapped libraries."""
+    with open(f"/proc/{process.pid}/maps") as maps:
+        return "libSDL2" in maps.read()
+
+
+class WithoutSharedMemory(unittest.TestCase):
+    def test_whole_frames_show_and_the_keys_step_them(self):
+        # Judged on held pictures only: without shared memory the screen
+        # grabs, too, come in pieces, and may straddle a change of frame.
+        with XServer(server_args=["-extension", "MIT-SHM"]) as server:
+            user = UserView(self, server, ReferenceFrames())
+            self.assertFalse(loads_sdl(user.viewer.process), "the viewer's own X11 window")
+            held = user.hold_where_distinct()
+            user.key("period")
+            self.assertEqual(step(held, user.steady()), 1)
+            user.key("slash")
+            self.assertEqual(user.steady(), held)
+            ended = user.ended(lambda: user.viewer.key("Escape"))
+            self.assertEqual(ended.status, 0)
+
+
+class SixteenBitScreen(unittest.TestCase):
+    def test_sdl_shows_the_window_and_escape_ends_it(self):
+        with XServer(depth=16) as server, Viewer(server) as viewer:
+            viewer.find_window()
+            self.assertEqual(viewer.property("WM_NAME"), f'"{CAPTION}"')
+            self.assertTrue(loads_sdl(viewer.process), "SDL's window")
+            viewer.focus()
+            viewer.key("Escape")
+            self.assertEqual(viewer.wait(PROMPTLY), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
