@@ -10,7 +10,8 @@ the first PumpEvents after it was assigned), median of RUNS runs after one
 to warm the caches. One tick: platform_tick_bench (AssignPicture + an empty
 PumpEvents, refresh wait off) for frames 0, 17 and 35, their mean: wall time
 (which on Wayland includes waiting for the compositor to hand a buffer back)
-and the viewer's own processor time.
+and the viewer's own processor time. Peak memory: the real viewer's VmHWM
+after it has run for two seconds, median of three runs.
 """
 
 import contextlib
@@ -65,20 +66,35 @@ def tick_us(env, bench):
             statistics.mean(r["cpu_time"] for r in runs))
 
 
+def peak_kb(env, viewer):
+    """The running viewer's peak resident set (VmHWM), in kB."""
+    process = subprocess.Popen([viewer], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(2)
+        with open(f"/proc/{process.pid}/status") as status:
+            return next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
+    finally:
+        process.kill()
+        process.wait()
+
+
 def main():
     build = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 11
     probe = os.path.join(build, "bench", "platform_startup_probe")
     bench = os.path.join(build, "bench", "platform_tick_bench")
+    viewer = os.path.join(build, "app", "bimodulift-viewer")
     print(f"{'desktop':28s} {'start-up, median (min) ms':>26s} {'tick wall, us':>14s}"
-          f" {'tick cpu, us':>13s}")
+          f" {'tick cpu, us':>13s} {'VmHWM, kB':>10s}")
     for name, desktop in DESKTOPS:
         with desktop() as env:
             probe_run(env, probe)
             presented = [probe_run(env, probe)["presented"] for _ in range(runs)]
             wall, cpu = tick_us(env, bench)
+            peak = statistics.median(peak_kb(env, viewer) for _ in range(3))
         print(f"{name:28s} {statistics.median(presented):18.1f} ({min(presented):5.1f})"
-              f" {wall:14.0f} {cpu:13.0f}")
+              f" {wall:14.0f} {cpu:13.0f} {peak:10.0f}")
 
 
 if __name__ == "__main__":

@@ -36,19 +36,34 @@ void DrawPicture(const PixelTarget& target, const frames::Picture& picture, Rect
   const Rect d = DeviceRect(target, area, scale);
   const int left = area.x * scale;
   const int top = area.y * scale;
+  const auto bytes = static_cast<std::size_t>(d.w) * frames::BytesPerPixel;
   for (int y = d.y; y < d.y + d.h; ++y) {
-    const std::uint8_t* source =
-        picture.pixels + static_cast<std::ptrdiff_t>((y - top) / scale) * picture.pitch;
     std::uint8_t* row = At(target, d.x, y);
-    if (scale == 1) {
-      std::memcpy(row, source + static_cast<std::ptrdiff_t>(d.x - left) * frames::BytesPerPixel,
-                  static_cast<std::size_t>(d.w) * frames::BytesPerPixel);
+    // The rows of one block are alike: the first is made, the others copied.
+    if ((y - top) % scale != 0 && y > d.y) {
+      std::memcpy(row, row - target.pitch, bytes);
       continue;
     }
+    const std::uint8_t* source =
+        picture.pixels + static_cast<std::ptrdiff_t>((y - top) / scale) * picture.pitch;
+    if (scale == 1) {
+      std::memcpy(row, source + static_cast<std::ptrdiff_t>(d.x - left) * frames::BytesPerPixel,
+                  bytes);
+      continue;
+    }
+    // Each picture pixel repeated `scale` times across, counted without a
+    // division per pixel.
+    int from = (d.x - left) / scale;
+    int phase = (d.x - left) % scale;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, source + from * frames::BytesPerPixel, sizeof pixel);
     for (int x = 0; x < d.w; ++x) {
-      const int from = (d.x + x - left) / scale;
-      std::memcpy(row + x * frames::BytesPerPixel, source + from * frames::BytesPerPixel,
-                  frames::BytesPerPixel);
+      std::memcpy(row + x * frames::BytesPerPixel, &pixel, sizeof pixel);
+      if (++phase == scale && x + 1 < d.w) {
+        phase = 0;
+        ++from;
+        std::memcpy(&pixel, source + from * frames::BytesPerPixel, sizeof pixel);
+      }
     }
   }
 }

@@ -78,5 +78,19 @@ TEST(PixelTargetTest, PictureIsClippedAtTheTargetsEdge) {
   EXPECT_EQ(canvas.memory.back(), Unwritten);  // nothing beyond the last row
 }
 
+TEST(PixelTargetTest, BlocksCutByTheTargetsEdgeKeepTheirPixels) {
+  // The target begins and ends in the middle of blocks: its first column
+  // and row are the second of a block, its last the first of one.
+  Numbered source(4, 4);
+  Canvas canvas(6, 4);
+  DrawPicture(canvas.Target(), source.picture, {-1, 0, 4, 3}, 2);  // client column -1 is off it
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      const std::uint32_t expected = static_cast<std::uint32_t>((x + 2) / 2 + 16 * (y / 2));
+      EXPECT_EQ(canvas.At(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace app
