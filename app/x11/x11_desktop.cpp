@@ -1,6 +1,7 @@
 // The one file of the viewer that talks to Xlib for its own window.
 #include "app/x11/x11_desktop.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -27,8 +28,8 @@
 // Xlib last: its macros (None, ClientMessage, ...) would clash with names above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xresource.h>
 #include <X11/Xproto.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
@@ -37,7 +38,6 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
-
 namespace app::x11 {
 namespace {
 
@@ -45,7 +45,7 @@ namespace {
 // they guard is kept here, set once before the window is shown.
 struct Watched {
   Window window = 0;
-  int shm_opcode = -1;   // the MIT-SHM extension's request code
+  int shm_opcode = -1;  // the MIT-SHM extension's request code
   bool shm_failed = false;
 };
 Watched watched;
@@ -88,8 +88,9 @@ enum AtomName {
   AtomCount
 };
 constexpr std::array<const char*, AtomCount> AtomNames = {
-    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME", "UTF8_STRING",
-    "_NET_WM_PID",  "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WORKAREA"};
+    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING",        "_NET_WM_NAME",
+    "UTF8_STRING",  "_NET_WM_PID",      "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WORKAREA"};
 
 // Whether pictures in the frames' byte order (B, G, R, X) can go to this
 // visual as they are.
@@ -131,8 +132,8 @@ Rect UsableArea(Display* display, Window root, Atom workarea, Rect monitor) {
   unsigned long after = 0;
   unsigned char* data = nullptr;
   Rect usable = monitor;
-  if (XGetWindowProperty(display, root, workarea, 0, 4, False, XA_CARDINAL, &type, &format,
-                         &items, &after, &data) == Success &&
+  if (XGetWindowProperty(display, root, workarea, 0, 4, False, XA_CARDINAL, &type, &format, &items,
+                         &after, &data) == Success &&
       type == XA_CARDINAL && format == 32 && items >= 4) {
     const auto* values = reinterpret_cast<const long*>(data);
     const int x = std::max(monitor.x, static_cast<int>(values[0]));
@@ -172,8 +173,9 @@ int RefreshHz(Display* display, Window root) {
   RROutput output = XRRGetOutputPrimary(display, root);
   if (output == None && resources->noutput > 0) output = resources->outputs[0];
   XRROutputInfo* info = output == None ? nullptr : XRRGetOutputInfo(display, resources, output);
-  XRRCrtcInfo* crtc =
-      info == nullptr || info->crtc == None ? nullptr : XRRGetCrtcInfo(display, resources, info->crtc);
+  XRRCrtcInfo* crtc = info == nullptr || info->crtc == None
+                          ? nullptr
+                          : XRRGetCrtcInfo(display, resources, info->crtc);
   for (int i = 0; crtc != nullptr && i < resources->nmode; ++i) {
     const XRRModeInfo& mode = resources->modes[i];
     if (mode.id == crtc->mode && mode.hTotal > 0 && mode.vTotal > 0) {
@@ -241,12 +243,13 @@ class SurfaceImage {
     const char* name = DisplayString(display_);
     // Only a server on this machine can see our memory.
     const bool local = name[0] == ':' || std::strncmp(name, "unix:", 5) == 0;
-    if (!local || !XQueryExtension(display_, "MIT-SHM", &watched.shm_opcode, &first_event,
-                                   &first_error)) {
+    if (!local ||
+        !XQueryExtension(display_, "MIT-SHM", &watched.shm_opcode, &first_event, &first_error)) {
       return false;
     }
-    image_ = XShmCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
-                             &segment_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    image_ =
+        XShmCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment_,
+                        static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (image_ == nullptr) return false;
     if (!ServesImage(image_)) return false;  // Create gives up on this visual
     const std::size_t bytes = static_cast<std::size_t>(image_->bytes_per_line) * height;
@@ -259,7 +262,7 @@ class SurfaceImage {
     segment_.shmaddr = image_->data = static_cast<char*>(address);
     segment_.readOnly = False;
     XShmAttach(display_, &segment_);
-    XSync(display_, False);  // learn now whether the server could attach it
+    XSync(display_, False);                     // learn now whether the server could attach it
     shmctl(segment_.shmid, IPC_RMID, nullptr);  // gone once both sides let go
     if (watched.shm_failed) {
       shmdt(segment_.shmaddr);
@@ -501,8 +504,8 @@ class X11Desktop final : public Desktop {
       case MotionNotify: {
         const XMotionEvent& motion = event.xmotion;
         const SurfacePoint at = ClientToSurface(motion.x, motion.y, scale_);
-        handlers.HandlePointerMove(ViewerButtons(motion.state), ViewerModifiers(motion.state),
-                                   at.x, at.y);
+        handlers.HandlePointerMove(ViewerButtons(motion.state), ViewerModifiers(motion.state), at.x,
+                                   at.y);
         break;
       }
       case ButtonPress: {
@@ -576,8 +579,7 @@ class X11Desktop final : public Desktop {
 }  // namespace
 
 std::unique_ptr<Desktop> OpenX11Desktop(const DesktopOptions& options,
-                                        const HolderFactory& make_holders,
-                                        MessageBox message_box) {
+                                        const HolderFactory& make_holders, MessageBox message_box) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return nullptr;
   auto desktop = std::make_unique<X11Desktop>(options, std::move(message_box), display);

@@ -46,7 +46,6 @@ namespace app::x11 {
 using MessageBox = std::function<void(std::string_view)>;
 
 std::unique_ptr<Desktop> OpenX11Desktop(const DesktopOptions& options,
-                                        const HolderFactory& make_holders,
-                                        MessageBox message_box);
+                                        const HolderFactory& make_holders, MessageBox message_box);
 
 }  // namespace app::x11
