@@ -330,7 +330,9 @@ class X11Desktop final : public Desktop {
     if (!image_->Create(display_, visual, depth, width, height)) return false;
 
     XSetWindowAttributes attributes{};
-    attributes.background_pixel = 0xFF000000u | Face.r << 16 | Face.g << 8 | Face.b;
+    // No background: the image covers the whole window, and a background
+    // painted at the map would flash an empty face before frame 0.
+    attributes.background_pixmap = None;
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             ExposureMask | StructureNotifyMask;
@@ -338,7 +340,7 @@ class X11Desktop final : public Desktop {
     const int y = monitor.y + (monitor.h - height) / 2;
     window_ = XCreateWindow(display_, root, x, y, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), 0, depth, InputOutput, visual,
-                            CWBackPixel | CWBitGravity | CWEventMask, &attributes);
+                            CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
     watched.window = window_;
     SetProperties(x, y, width, height);
     gc_ = XCreateGC(display_, window_, 0, nullptr);
@@ -463,7 +465,13 @@ class X11Desktop final : public Desktop {
     if (now != before) FillClientRect(target, InnerArea, Face, scale_);  // uncover what it hid
     DrawPicture(target, picture_, now, scale_);
     shown_area_ = now;
-    image_->Put(window_, gc_, Device(ClipToClient(now != before ? InnerArea : Union(before, now))));
+    // The first picture goes out with the edge and face around it, in one
+    // piece; later ones send only what they changed.
+    const Rect changed = whole_window_due_ ? ClientArea
+                         : now != before   ? InnerArea
+                                           : Union(before, now);
+    whole_window_due_ = false;
+    image_->Put(window_, gc_, Device(ClipToClient(changed)));
     // The next picture is drawn into the same memory: wait until the server
     // has taken this one.
     XSync(display_, False);
@@ -570,6 +578,7 @@ class X11Desktop final : public Desktop {
   frames::Picture picture_{};     // the assigned picture, a view of its holder's pixels
   bool picture_pending_ = false;  // assigned since the last presentation
   Rect shown_area_{};             // client pixels the shown picture covers
+  bool whole_window_due_ = true;  // nothing of the image has been sent yet
 
   ClickCounter counter_;
   ClickTracker clicks_;

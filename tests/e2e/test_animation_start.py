@@ -3,8 +3,8 @@ animation then runs forward through the mode-0 frames in order."""
 
 import unittest
 
-from viewer_harness import (CLIENT_SIZE, FRAMES_PER_MODE, Frames, Viewer, XServer,
-                            centred_client_origin, watch_screen)
+from viewer_harness import (CLIENT_SIZE, DARK, FRAMES_PER_MODE, SHADOW, Frames, Viewer,
+                            XServer, centred_client_origin, watch_screen)
 
 # Frame 0 stays on the screen for about one display refresh. While the viewer
 # starts, the X server answers a grab of the whole window in up to 10-30 ms, so
@@ -25,6 +25,11 @@ class AnimationStart(unittest.TestCase):
         found = [frames.identify(image) for _, image in seen]
         first = next((i for i, f in enumerate(found) if f.clear()), None)
         self.assertIsNotNone(first, "no frame appeared")
+        # The first picture comes with the surface's sunken edge around it,
+        # not on an empty window that gets its edge later.
+        picture = seen[first][1].convert("RGB")
+        self.assertEqual((picture.getpixel((0, 100)), picture.getpixel((1, 100))), (SHADOW, DARK),
+                         "the edge is there with the first frame")
         return found[first:]
 
     def test_first_frame_is_frame_0_then_mode_0_frames_follow_in_order(self):
