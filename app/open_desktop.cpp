@@ -32,8 +32,7 @@ class DecodedHolders final : public HolderSource {
 // before it, and DISPLAY is set.
 bool X11First(const DesktopOptions& options) {
   if (!options.video_driver.empty()) return options.video_driver == "x11";
-  const DriverChoice choice = ChooseVideoDriversFromEnvironment();
-  return choice.refusal.empty() && !choice.drivers.empty() && choice.drivers.front() == "x11";
+  return TriesX11First(ChooseVideoDriversFromEnvironment());
 }
 
 }  // namespace

@@ -8,10 +8,11 @@ namespace {
 
 // `r` in device pixels, clipped to the target.
 Rect DeviceRect(const PixelTarget& target, Rect r, int scale) {
-  const int x = std::max(r.x * scale, 0);
-  const int y = std::max(r.y * scale, 0);
-  const int right = std::min((r.x + r.w) * scale, target.width);
-  const int bottom = std::min((r.y + r.h) * scale, target.height);
+  const Rect d = Scaled(r, scale);
+  const int x = std::max(d.x, 0);
+  const int y = std::max(d.y, 0);
+  const int right = std::min(d.x + d.w, target.width);
+  const int bottom = std::min(d.y + d.h, target.height);
   return {x, y, std::max(right - x, 0), std::max(bottom - y, 0)};
 }
 

@@ -25,6 +25,9 @@ class PresentPacer {
   PresentPacer(bool enabled, int refresh_hz);
 
   Clock::duration Period() const { return period_; }
+  // The display's rate learned late (0 or less: not reported); the last
+  // presentation stays where it was.
+  void SetRefreshHz(int refresh_hz);
   Clock::duration WaitBefore(Clock::time_point now) const;
   void Presented(Clock::time_point at);
 

@@ -40,6 +40,16 @@ TEST(PresentPacer, WaitsOutOnePeriodAfterThePreviousPresentation) {
   EXPECT_EQ(pacer.WaitBefore(t0 + milliseconds(30)), milliseconds(17));
 }
 
+TEST(PresentPacer, RateLearnedLateKeepsTheLastPresentation) {
+  PresentPacer pacer(true, 0);  // not known yet: 60 Hz
+  pacer.Presented(t0);
+  pacer.SetRefreshHz(50);
+  EXPECT_EQ(pacer.Period(), milliseconds(20));
+  EXPECT_EQ(pacer.WaitBefore(t0 + milliseconds(5)), milliseconds(15));
+  pacer.SetRefreshHz(0);  // none reported after all
+  EXPECT_EQ(pacer.Period(), PresentPacer(true, 60).Period());
+}
+
 TEST(PresentPacer, NeverWaitsWhenSwitchedOff) {
   PresentPacer pacer(false, 60);
   pacer.Presented(t0);

@@ -17,8 +17,8 @@
 //  3. Nothing here depends on a window system.
 #pragma once
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "frames/picture.h"

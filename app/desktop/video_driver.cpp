@@ -41,6 +41,10 @@ DriverChoice ChooseVideoDrivers(const DisplaySettings& settings) {
   return choice;
 }
 
+bool TriesX11First(const DriverChoice& choice) {
+  return !choice.drivers.empty() && choice.drivers.front() == "x11";
+}
+
 DriverChoice ChooseVideoDriversFromEnvironment() {
   const char* named = std::getenv("SDL_VIDEODRIVER");
   return ChooseVideoDrivers(

@@ -34,6 +34,8 @@ struct DriverChoice {
 
 bool ShowsWindows(std::string_view driver);
 DriverChoice ChooseVideoDrivers(const DisplaySettings& settings);
+// Whether `choice` tries X11 before anything else.
+bool TriesX11First(const DriverChoice& choice);
 
 // The choice for this process's SDL_VIDEODRIVER, DISPLAY and WAYLAND_DISPLAY.
 DriverChoice ChooseVideoDriversFromEnvironment();

@@ -2,11 +2,8 @@
 // library, through the handles that SDL_syswm.h hands out.
 #include "app/sdl/native_display.h"
 
-#include "app/desktop/desktop_scale.h"
-
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <X11/Xresource.h>
 #include <poll.h>
 #include <wayland-client-core.h>
 
@@ -14,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/x11/xft_dpi.h"
 
 namespace app::sdl {
 namespace {
@@ -49,20 +47,7 @@ int OnError(Display* display, XErrorEvent* error) {
 double X11DesktopDpi(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!NativeInfo(window, info) || info.subsystem != SDL_SYSWM_X11) return 0;
-  // The resource database as the display had it when SDL connected.
-  const char* resources = XResourceManagerString(info.info.x11.display);
-  if (resources == nullptr) return 0;
-  XrmInitialize();
-  XrmDatabase database = XrmGetStringDatabase(resources);
-  if (database == nullptr) return 0;
-  char* type = nullptr;
-  XrmValue value{};
-  double dpi = 0;
-  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
-    dpi = DpiFromResource(std::string_view(value.addr, value.size > 0 ? value.size - 1 : 0));
-  }
-  XrmDestroyDatabase(database);
-  return dpi;
+  return x11::XftDpi(info.info.x11.display);
 }
 
 void WatchDisplay(SDL_Window* window) {
@@ -89,6 +74,5 @@ bool WaylandConnection::Gone() const {
   pollfd socket{wl_display_get_fd(display_), 0, 0};
   return poll(&socket, 1, 0) > 0 && (socket.revents & (POLLHUP | POLLERR)) != 0;
 }
-
 
 }  // namespace app::sdl

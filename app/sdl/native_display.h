@@ -7,8 +7,9 @@
 // answers a Wayland compositor that quits with an ordinary quit request.
 //
 // Invariants:
-//  1. The implementation is the only file that includes Xlib, the Wayland
-//     client library and SDL_syswm.h.
+//  1. The implementation is the SDL desktop's only file that includes Xlib,
+//     the Wayland client library and SDL_syswm.h; the density itself is read
+//     by app/x11/xft_dpi.h, which the viewer's own X11 window shares.
 //  2. After WatchDisplay, a lost X connection or an X error about the
 //     viewer's own window (BadWindow, BadDrawable: it was destroyed) ends the
 //     process at once with status 1 and one line

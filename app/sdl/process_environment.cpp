@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/identity.h"
 #include "app/desktop/video_driver.h"
+#include "app/identity.h"
 
 namespace app::sdl {
 namespace {
@@ -11,8 +11,7 @@ namespace {
 // Whether the viewer will try X11 first; only Xlib can do without the compose
 // table, xkbcommon (SDL's Wayland driver) complains of an empty one.
 bool X11First() {
-  const DriverChoice choice = ChooseVideoDriversFromEnvironment();
-  return !choice.drivers.empty() && choice.drivers.front() == "x11";
+  return TriesX11First(ChooseVideoDriversFromEnvironment());
 }
 
 }  // namespace

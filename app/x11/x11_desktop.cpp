@@ -22,6 +22,7 @@
 #include "app/desktop/surface_scale.h"
 #include "app/identity.h"
 #include "app/x11/typed_keys.h"
+#include "app/x11/xft_dpi.h"
 #include "frames/layout_format.h"
 #include "input/key_commands.h"
 
@@ -29,7 +30,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
-#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
@@ -144,22 +144,6 @@ Rect UsableArea(Display* display, Window root, Atom workarea, Rect monitor) {
   }
   if (data != nullptr) XFree(data);
   return usable;
-}
-
-double XftDpi(Display* display) {
-  const char* resources = XResourceManagerString(display);
-  if (resources == nullptr) return 0;
-  XrmInitialize();
-  XrmDatabase database = XrmGetStringDatabase(resources);
-  if (database == nullptr) return 0;
-  char* type = nullptr;
-  XrmValue value{};
-  double dpi = 0;
-  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
-    dpi = DpiFromResource(std::string_view(value.addr, value.size > 0 ? value.size - 1 : 0));
-  }
-  XrmDestroyDatabase(database);
-  return dpi;
 }
 
 // The refresh rate of the monitor's mode, in whole hertz; 0 where unknown.
@@ -298,7 +282,10 @@ int ViewerModifiers(unsigned state) {
 class X11Desktop final : public Desktop {
  public:
   X11Desktop(const DesktopOptions& options, MessageBox message_box, Display* display)
-      : options_(options), message_box_(std::move(message_box)), display_(display) {}
+      : options_(options),
+        message_box_(std::move(message_box)),
+        display_(display),
+        pacer_(options.wait_for_refresh, 0) {}
 
   X11Desktop(const X11Desktop&) = delete;
   X11Desktop& operator=(const X11Desktop&) = delete;
@@ -352,7 +339,10 @@ class X11Desktop final : public Desktop {
     return true;
   }
 
-  void TakeHolders(std::unique_ptr<HolderSource> holders) { holders_ = std::move(holders); }
+  void TakeHolders(std::unique_ptr<HolderSource> holders) {
+    if (holders == nullptr) Fatal("no frame holders");
+    holders_ = std::move(holders);
+  }
 
   void ShowWindow() override {
     XMapRaised(display_, window_);
@@ -438,22 +428,10 @@ class X11Desktop final : public Desktop {
     XSetWMProtocols(display_, window_, protocols.data(), static_cast<int>(protocols.size()));
   }
 
-  // The client rectangle `r` at this scale, in device pixels.
-  Rect Device(Rect r) const { return {r.x * scale_, r.y * scale_, r.w * scale_, r.h * scale_}; }
-
   void WaitForRefresh() {
-    if (presented_ == 1) {
-      // Learned after the first picture is out, off the way to frame 0.
-      const auto first = last_presented_;
-      pacer_ = PresentPacer(options_.wait_for_refresh,
-                            RefreshHz(display_, RootWindow(display_, DefaultScreen(display_))));
-      pacer_.Presented(first);
-    }
     const auto wait = pacer_.WaitBefore(PresentPacer::Clock::now());
     if (wait > PresentPacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
-    last_presented_ = PresentPacer::Clock::now();
-    pacer_.Presented(last_presented_);
-    ++presented_;
+    pacer_.Presented(PresentPacer::Clock::now());
   }
 
   void Present() {
@@ -471,10 +449,15 @@ class X11Desktop final : public Desktop {
                          : now != before   ? InnerArea
                                            : Union(before, now);
     whole_window_due_ = false;
-    image_->Put(window_, gc_, Device(ClipToClient(changed)));
+    image_->Put(window_, gc_, Scaled(ClipToClient(changed), scale_));
     // The next picture is drawn into the same memory: wait until the server
     // has taken this one.
     XSync(display_, False);
+    if (!refresh_known_) {
+      // Asked for once frame 0 is out, off the way to it.
+      pacer_.SetRefreshHz(RefreshHz(display_, RootWindow(display_, DefaultScreen(display_))));
+      refresh_known_ = true;
+    }
   }
 
   void Key(XKeyEvent& key, SurfaceEvents& handlers) {
@@ -571,9 +554,8 @@ class X11Desktop final : public Desktop {
   int scale_ = 1;
   std::unique_ptr<HolderSource> holders_;
 
-  PresentPacer pacer_{false, 0};
-  PresentPacer::Clock::time_point last_presented_{};
-  long presented_ = 0;
+  PresentPacer pacer_;
+  bool refresh_known_ = false;  // the display's rate asked for (after frame 0)
 
   frames::Picture picture_{};     // the assigned picture, a view of its holder's pixels
   bool picture_pending_ = false;  // assigned since the last presentation

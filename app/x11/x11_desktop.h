@@ -20,8 +20,9 @@
 // reports them (ClickCounter, ClickTracker).
 //
 // Invariants:
-//  1. This class's implementation is the only file of the program that
-//     includes Xlib.
+//  1. Xlib is included by this class's implementation and by xft_dpi.cpp
+//     alone, of the program's own code (the SDL desktop's window-system
+//     handles aside, native_display.h).
 //  2. Open returns null, having shown nothing and called nothing it was
 //     given, where it cannot serve the display; otherwise the window exists,
 //     hidden, with every holder decoded.

@@ -1,0 +1,16 @@
+// The desktop's density on X11: Xft.dpi in the display's resource database,
+// where GNOME and KDE publish it (192 at 200 %). Both desktops read it, the
+// viewer's own X11 window and SDL's, which neither scales nor reports it.
+//
+// Invariants:
+//  1. 0 where the display has no resource database or no Xft.dpi in it, or
+//     the value is no number.
+#pragma once
+
+struct _XDisplay;
+
+namespace app::x11 {
+
+double XftDpi(_XDisplay* display);
+
+}  // namespace app::x11
