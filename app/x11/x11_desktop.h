@@ -9,29 +9,18 @@
 // a general toolkit. Any display it does not serve (no X server, a visual that
 // is not 24-bit true colour, every other window system) is the SDL desktop's.
 //
-// Geometry, scale and input follow the same rules as the SDL desktop
-// (app/desktop): the window is centred on the primary monitor, fixed in size
-// (minimum = maximum), titled with the caption, classed by the app id; at
-// Xft.dpi above 144 every client pixel is a whole s x s block where the
-// window fits the usable area. Typed characters are taken from the key's
-// symbol in the keyboard's current mapping (Latin-1 and Unicode symbols; the
-// keypad types what the main keys do; control characters type nothing), Esc
-// from its key. Pointer moves, clicks and double clicks as the SDL desktop
-// reports them (ClickCounter, ClickTracker).
+// The window itself is X11Window (x11_window.h); its picture a WindowImage,
+// its placement and pacing from ScreenQueries (screen.h), its X errors
+// heard by x11_errors.h.
 //
 // Invariants:
-//  1. Xlib is included by this class's implementation and by xft_dpi.cpp
-//     alone, of the program's own code (the SDL desktop's window-system
-//     handles aside, native_display.h).
-//  2. Open returns null, having shown nothing and called nothing it was
-//     given, where it cannot serve the display; otherwise the window exists,
-//     hidden, with every holder decoded.
+//  1. Xlib is included by the files of this folder alone; this header
+//     brings none of it.
+//  2. OpenX11Desktop returns null, having shown nothing and called nothing
+//     it was given, where it cannot serve the display; otherwise the window
+//     exists, hidden, with every holder decoded.
 //  3. A lost connection, or our window destroyed under us, ends the process
-//     with status 1 and one line (lost_display.h).
-//  4. Handlers run only inside PumpEvents, one event at a time, in arrival
-//     order; a picture assigned before a PumpEvents is on the screen when it
-//     returns (or the process has ended). Pictures are never copied except
-//     into the shared image itself.
+//     with status 1 and one line (ReportLostDisplay, app/desktop/ending.h).
 #pragma once
 
 #include <functional>

@@ -5,10 +5,12 @@
 
 #include <memory>
 
+#include "app/desktop/testing/fixture_pictures.h"
 #include "app/sdl/sdl_desktop.h"
-#include "fixture_pictures.h"
 
 namespace app::sdl::testing {
+
+using app::testing::FixtureHolders;
 
 inline DesktopOptions DummyDesktopOptions() {
   DesktopOptions options;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/desktop/surface_layout.h"
+#include "app/desktop/testing/fixture_pictures.h"
 #include "app/sdl/testing/sdl_desktop_probe.h"
 #include "dummy_desktop.h"
-#include "fixture_pictures.h"
 
 namespace app::sdl {
 
@@ -24,8 +24,8 @@ void PrintTo(const Rgb& c, std::ostream* os) {
 
 namespace {
 
-using testing::FixtureHolders;
-using testing::FixturePicture;
+using app::testing::FixtureHolders;
+using app::testing::FixturePicture;
 
 using testing::DummyDesktopOptions;
 using testing::OpenDummyDesktop;

@@ -12,7 +12,7 @@
 #include "frames/layout_format.h"
 #include "frames/picture.h"
 
-namespace app::sdl::testing {
+namespace app::testing {
 
 class FixturePicture {
  public:
@@ -67,4 +67,4 @@ class FixtureHolders final : public HolderSource {
   std::vector<std::unique_ptr<FixturePicture>> pictures_;
 };
 
-}  // namespace app::sdl::testing
+}  // namespace app::testing

@@ -1,0 +1,68 @@
+#include "app/x11/x11_errors.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "app/desktop/ending.h"
+#include "app/identity.h"
+
+namespace app::x11 {
+namespace {
+
+struct Watched {
+  Window window = 0;
+  int shm_opcode = -1;
+  bool shm_failed = false;
+};
+Watched watched;
+
+int OnIoError(Display* display) {
+  ReportLostDisplay(std::string("the connection to X server ") + DisplayString(display) +
+                    " was closed");
+}
+
+int OnError(Display* display, XErrorEvent* error) {
+  if (watched.window != 0 && error->resourceid == watched.window &&
+      (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    ReportLostDisplay("the window was destroyed");
+  }
+  if (error->request_code == watched.shm_opcode) {
+    watched.shm_failed = true;
+    return 0;
+  }
+  if (error->request_code == X_SetInputFocus && error->error_code == BadMatch) return 0;
+  std::array<char, 256> text{};
+  XGetErrorText(display, error->error_code, text.data(), static_cast<int>(text.size()));
+  std::fprintf(stderr, "%s: X error: %s (request %d)\n", ProgramName, text.data(),
+               error->request_code);
+  return 0;
+}
+
+}  // namespace
+
+void WatchErrors() {
+  XSetErrorHandler(OnError);
+  XSetIOErrorHandler(OnIoError);
+}
+
+void StopWatchingErrors() {
+  XSetErrorHandler(nullptr);
+  XSetIOErrorHandler(nullptr);
+  watched = {};
+}
+
+void GuardWindow(unsigned long window) {
+  watched.window = window;
+}
+void ExpectShmRequests(int major_opcode) {
+  watched.shm_opcode = major_opcode;
+}
+bool ShmFailed() {
+  return watched.shm_failed;
+}
+
+}  // namespace app::x11

@@ -1,0 +1,298 @@
+#include "app/x11/x11_window.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "app/desktop/desktop_scale.h"
+#include "app/desktop/ending.h"
+#include "app/desktop/surface_scale.h"
+#include "app/identity.h"
+#include "app/x11/typed_keys.h"
+#include "app/x11/x11_errors.h"
+#include "app/x11/xft_dpi.h"
+#include "frames/layout_format.h"
+#include "input/key_commands.h"
+
+namespace app::x11 {
+namespace {
+
+// Whether pictures in the frames' byte order (B, G, R, X) can go to this
+// visual as they are.
+bool ServesVisual(const Visual* visual, int depth) {
+  return visual->c_class == TrueColor && (depth == 24 || depth == 32) &&
+         visual->red_mask == 0xFF0000 && visual->green_mask == 0x00FF00 &&
+         visual->blue_mask == 0x0000FF;
+}
+
+int ViewerButtons(unsigned state) {
+  return ((state & Button1Mask) ? LeftButton : 0) | ((state & Button3Mask) ? RightButton : 0) |
+         ((state & Button2Mask) ? MiddleButton : 0);
+}
+
+int ViewerModifiers(unsigned state) {
+  return ((state & ShiftMask) ? ShiftKey : 0) | ((state & ControlMask) ? CtrlKey : 0) |
+         ((state & Mod1Mask) ? AltKey : 0);
+}
+
+// The window's class: the user's SDL_VIDEO_X11_WMCLASS, as the SDL desktop
+// gives it too, else the app id.
+std::string ClassName() {
+  const char* wm_class = std::getenv("SDL_VIDEO_X11_WMCLASS");
+  return wm_class != nullptr && *wm_class != '\0' ? wm_class : AppId;
+}
+
+}  // namespace
+
+X11Window::X11Window(const DesktopOptions& options, MessageBox message_box, Display* display,
+                     std::unique_ptr<ScreenQueries> screen)
+    : options_(options),
+      message_box_(std::move(message_box)),
+      display_(display),
+      screen_(std::move(screen)),
+      pacer_(options.wait_for_refresh, 0) {}
+
+X11Window::~X11Window() {
+  image_.reset();
+  if (gc_ != nullptr) XFreeGC(display_, gc_);
+  if (window_ != 0) XDestroyWindow(display_, window_);
+  GuardWindow(0);
+  XCloseDisplay(display_);
+}
+
+bool X11Window::Create() {
+  const int screen = DefaultScreen(display_);
+  const Window root = RootWindow(display_, screen);
+  Visual* visual = DefaultVisual(display_, screen);
+  const int depth = DefaultDepth(display_, screen);
+  if (!ServesVisual(visual, depth)) return false;
+  atoms_ = InternAtoms(display_);
+  if (screen_ == nullptr) screen_ = XScreenQueries(display_, atoms_[NetWorkarea]);
+
+  const Rect monitor = screen_->MonitorArea();
+  if (const int wanted = ScaleForDpi(XftDpi(display_)); wanted > 1) {
+    const Rect usable = screen_->UsableArea(monitor);
+    scale_ = FittingScale(wanted, usable.w, usable.h);
+  }
+  const int width = ClientWidth * scale_;
+  const int height = ClientHeight * scale_;
+  image_ = WindowImage::Create(display_, visual, depth, width, height);
+  if (image_ == nullptr) return false;
+
+  XSetWindowAttributes attributes{};
+  // No background: the image covers the whole window, and a background
+  // painted at the map would flash an empty face before frame 0.
+  attributes.background_pixmap = None;
+  attributes.bit_gravity = NorthWestGravity;
+  attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                          ExposureMask | StructureNotifyMask;
+  const Rect placement{monitor.x + (monitor.w - width) / 2, monitor.y + (monitor.h - height) / 2,
+                       width, height};
+  window_ = XCreateWindow(display_, root, placement.x, placement.y, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, depth, InputOutput, visual,
+                          CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
+  GuardWindow(window_);
+  if (!SetWindowProperties(display_, window_, atoms_, placement, ClassName(), WindowCaption)) {
+    Fatal("out of memory");
+  }
+  gc_ = XCreateGC(display_, window_, 0, nullptr);
+
+  const PixelTarget target = image_->Target();
+  for (const FilledRect& part : SurfaceChrome()) {
+    FillClientRect(target, part.rect, part.colour, scale_);
+  }
+  return true;
+}
+
+void X11Window::TakeHolders(std::unique_ptr<HolderSource> holders) {
+  if (holders == nullptr) Fatal("no frame holders");
+  holders_ = std::move(holders);
+}
+
+void X11Window::ShowWindow() {
+  XMapRaised(display_, window_);
+  XFlush(display_);
+}
+
+const frames::Picture& X11Window::HolderPicture(int k) {
+  if (k < 1 || k > frames::FrameCount) Fatal("there is no frame holder " + frames::HolderName(k));
+  return holders_->Holder(k);
+}
+
+void X11Window::AssignPicture(const frames::Picture& picture) {
+  if (!Drawable(picture)) Fatal("cannot put the picture on the surface: it has no pixels");
+  picture_ = picture;
+  picture_pending_ = true;
+}
+
+void X11Window::PumpEvents(SurfaceEvents& handlers) {
+  if (picture_pending_) Present();
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    Dispatch(event, handlers);
+  }
+}
+
+// The image covers the client area, so the window's own background has no
+// visible pixel; clearing it fills whatever part the layout leaves
+// uncovered, and sends nothing.
+void X11Window::ClearWindow() {
+  const UncoveredArea uncovered = UncoveredClientArea(ClientArea, SurfaceArea);
+  for (int i = 0; i < uncovered.count; ++i) {
+    FillClientRect(image_->Target(), uncovered.rects[static_cast<std::size_t>(i)], Face, scale_);
+  }
+}
+
+void X11Window::EndProcess() {
+  EndWith(EXIT_SUCCESS);
+}
+
+void X11Window::Fatal(std::string_view what) {
+  PrintFatal(what);
+  if (options_.fatal_message_box && message_box_) message_box_(what);
+  EndWith(EXIT_FAILURE);
+}
+
+void X11Window::Present() {
+  picture_pending_ = false;
+  const auto wait = pacer_.WaitBefore(PresentPacer::Clock::now());
+  if (wait > PresentPacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
+  pacer_.Presented(PresentPacer::Clock::now());
+
+  const PixelTarget target = image_->Target();
+  const Rect before = shown_area_;
+  const Rect now = ShownPictureArea(picture_.width, picture_.height);
+  if (now != before) FillClientRect(target, InnerArea, Face, scale_);  // uncover what it hid
+  DrawPicture(target, picture_, now, scale_);
+  shown_area_ = now;
+  // The first picture goes out with the edge and face around it, in one
+  // piece; later ones send only what they changed.
+  const Rect changed = whole_window_due_ ? ClientArea
+                       : now != before   ? InnerArea
+                                         : Union(before, now);
+  whole_window_due_ = false;
+  image_->Put(window_, gc_, Scaled(ClipToClient(changed), scale_));
+  // The next picture is drawn into the same memory: wait until the server
+  // has taken this one.
+  XSync(display_, False);
+  if (!refresh_known_) {
+    // Asked for once frame 0 is out, off the way to it.
+    pacer_.SetRefreshHz(screen_->RefreshHz());
+    refresh_known_ = true;
+  }
+}
+
+void X11Window::Key(XKeyEvent& key, SurfaceEvents& handlers) {
+  std::array<char, 32> text{};
+  KeySym keysym = NoSymbol;
+  const int length =
+      XLookupString(&key, text.data(), static_cast<int>(text.size()), &keysym, nullptr);
+  if (keysym == XK_Escape) {
+    handlers.HandleKeyPress(input::EscapeCode);
+    return;
+  }
+  const std::string_view typed(text.data(), static_cast<std::size_t>(std::max(length, 0)));
+  for (const char16_t code : TypedCodes(typed, keysym)) handlers.HandleKeyPress(code);
+}
+
+void X11Window::Protocol(XClientMessageEvent& message) {
+  if (message.message_type != atoms_[WmProtocols]) return;
+  const auto protocol = static_cast<Atom>(message.data.l[0]);
+  if (protocol == atoms_[WmDeleteWindow]) EndProcess();
+  if (protocol == atoms_[NetWmPing]) {
+    // Still alive: the answer goes back to the window manager on the root.
+    const Window root = RootWindow(display_, DefaultScreen(display_));
+    message.window = root;
+    XEvent reply{};
+    reply.xclient = message;
+    XSendEvent(display_, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
+  }
+}
+
+void X11Window::Dispatch(XEvent& event, SurfaceEvents& handlers) {
+  switch (event.type) {
+    case KeyPress:
+      Key(event.xkey, handlers);
+      break;
+    case MotionNotify: {
+      const XMotionEvent& motion = event.xmotion;
+      const SurfacePoint at = ClientToSurface(motion.x, motion.y, scale_);
+      handlers.HandlePointerMove(ViewerButtons(motion.state), ViewerModifiers(motion.state), at.x,
+                                 at.y);
+      break;
+    }
+    case ButtonPress: {
+      const XButtonEvent& press = event.xbutton;
+      if (press.button == Button1 &&
+          clicks_.Press(counter_.Press(static_cast<std::uint32_t>(press.time), press.x, press.y)) ==
+              PressOutcome::DoubleClick) {
+        handlers.HandlePointerDoubleClick();
+      }
+      break;
+    }
+    case ButtonRelease: {
+      const XButtonEvent& release = event.xbutton;
+      if (release.button == Button1 &&
+          clicks_.Release(OverClientArea(release.x, release.y, scale_))) {
+        handlers.HandlePointerClick();
+      }
+      break;
+    }
+    case Expose: {
+      const XExposeEvent& expose = event.xexpose;
+      image_->Put(window_, gc_, {expose.x, expose.y, expose.width, expose.height});
+      if (expose.count == 0) XFlush(display_);
+      break;
+    }
+    case MapNotify:
+      if (!focused_) {
+        // Without a window manager nobody else gives the window the focus.
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        focused_ = true;
+      }
+      break;
+    case MappingNotify:
+      // Keys remapped (xdotool does so to type what the layout lacks).
+      XRefreshKeyboardMapping(&event.xmapping);
+      break;
+    case ClientMessage:
+      Protocol(event.xclient);
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window == window_) ReportLostDisplay("the window was destroyed");
+      break;
+    default:
+      break;
+  }
+}
+
+std::unique_ptr<X11Window> OpenX11Window(const DesktopOptions& options,
+                                         const HolderFactory& make_holders, MessageBox message_box,
+                                         std::unique_ptr<ScreenQueries> screen) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return nullptr;
+  auto window =
+      std::make_unique<X11Window>(options, std::move(message_box), display, std::move(screen));
+  WatchErrors();
+  if (!window->Create()) {
+    StopWatchingErrors();
+    return nullptr;  // closes the display again
+  }
+  // Last, so that pictures still being decoded are waited for as late as
+  // possible.
+  try {
+    window->TakeHolders(make_holders());
+  } catch (const std::exception& error) {
+    window->Fatal(error.what());
+  }
+  return window;
+}
+
+}  // namespace app::x11

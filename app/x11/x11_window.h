@@ -1,0 +1,108 @@
+// The X11 desktop's window: one fixed-size top-level window whose client
+// area is the display surface Picture1, drawn from a WindowImage.
+//
+// Geometry, scale and input follow the rules shared by every desktop
+// (app/desktop): the window is centred on the monitor ScreenQueries names,
+// fixed in size (minimum = maximum), titled with the caption and classed by
+// the app id; at Xft.dpi above 144 every client pixel is a whole s x s block
+// where the window fits the usable area. Typed characters come from the
+// key's symbol in the keyboard's current mapping (typed_keys.h), Esc from
+// the Escape key symbol alone. Pointer moves are reported in the surface's
+// user scale, clicks and double clicks by ClickCounter and ClickTracker.
+//
+// Invariants:
+//  1. Create makes the window hidden; ShowWindow maps it, and the first
+//     MapNotify gives it the keyboard focus.
+//  2. Handlers run only inside PumpEvents, one event at a time, in arrival
+//     order; a picture assigned before a PumpEvents is on the screen when
+//     it returns. Pictures are never copied except into the image itself.
+//  3. An Expose sends the exposed part of the image again; the image always
+//     holds the whole client area as it should look.
+//  4. _NET_WM_PING is answered on the root window with the window manager's
+//     own message; WM_DELETE_WINDOW ends the process with status 0.
+//  5. The display's refresh rate is asked for once frame 0 is out, and from
+//     then on paces the presentations.
+#pragma once
+
+#include <memory>
+
+#include "app/desktop/click_counter.h"
+#include "app/desktop/click_tracker.h"
+#include "app/desktop/desktop.h"
+#include "app/desktop/holder_source.h"
+#include "app/desktop/present_pacer.h"
+#include "app/x11/screen.h"
+#include "app/x11/x11_desktop.h"
+// Xlib's own headers come with these two, last: its macros (None, Bool)
+// would clash with names in the others.
+#include "app/x11/window_image.h"
+#include "app/x11/window_properties.h"
+
+namespace app::x11 {
+
+class X11Window final : public Desktop {
+ public:
+  // Takes `display`, which it closes; `screen` answers where to centre and
+  // how often to present (XScreenQueries for the product).
+  X11Window(const DesktopOptions& options, MessageBox message_box, Display* display,
+            std::unique_ptr<ScreenQueries> screen);
+  X11Window(const X11Window&) = delete;
+  X11Window& operator=(const X11Window&) = delete;
+  ~X11Window() override;
+
+  // The window and its image, hidden; false where the display's visual does
+  // not take the frames' pixels.
+  bool Create();
+  void TakeHolders(std::unique_ptr<HolderSource> holders);
+
+  void ShowWindow() override;
+  const frames::Picture& HolderPicture(int k) override;
+  void AssignPicture(const frames::Picture& picture) override;
+  void PumpEvents(SurfaceEvents& handlers) override;
+  void ClearWindow() override;
+  [[noreturn]] void EndProcess() override;
+  [[noreturn]] void Fatal(std::string_view what) override;
+
+  Window Id() const { return window_; }
+  int Scale() const { return scale_; }
+  PresentPacer::Clock::duration PresentPeriod() const { return pacer_.Period(); }
+
+ private:
+  void Present();
+  void Key(XKeyEvent& key, SurfaceEvents& handlers);
+  void Protocol(XClientMessageEvent& message);
+  void Dispatch(XEvent& event, SurfaceEvents& handlers);
+
+  DesktopOptions options_;
+  MessageBox message_box_;
+  Display* display_;
+  std::unique_ptr<ScreenQueries> screen_;
+  Window window_ = 0;
+  GC gc_ = nullptr;
+  std::unique_ptr<WindowImage> image_;
+  Atoms atoms_{};
+  int scale_ = 1;
+  std::unique_ptr<HolderSource> holders_;
+
+  PresentPacer pacer_;
+  bool refresh_known_ = false;  // the display's rate asked for (after frame 0)
+
+  frames::Picture picture_{};     // the assigned picture, a view of its holder's pixels
+  bool picture_pending_ = false;  // assigned since the last presentation
+  Rect shown_area_{};             // client pixels the shown picture covers
+  bool whole_window_due_ = true;  // nothing of the image has been sent yet
+
+  ClickCounter counter_;
+  ClickTracker clicks_;
+  bool focused_ = false;
+};
+
+// Opens the window on the display DISPLAY names, with every holder from
+// `make_holders`; null where it cannot serve that display (no server, a
+// visual it does not draw), having shown nothing. A null `screen` asks the
+// server itself.
+std::unique_ptr<X11Window> OpenX11Window(const DesktopOptions& options,
+                                         const HolderFactory& make_holders, MessageBox message_box,
+                                         std::unique_ptr<ScreenQueries> screen = nullptr);
+
+}  // namespace app::x11

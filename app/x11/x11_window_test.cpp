@@ -1,0 +1,582 @@
+// The X11 window on a private Xvfb in this process: what the server shows,
+// which handler calls its events turn into, and the duties it performs for
+// the window system (focus, ping, expose, close, scale, keymap). Input comes
+// through XTest, as from a real keyboard and pointer; a second connection,
+// the observer, plays the user and the window manager.
+// clang-format off
+// GoogleTest and the program's headers before Xlib, whose macros (None,
+// Bool) would clash with their names.
+#include <gtest/gtest.h>
+
+#include "app/desktop/surface_scale.h"
+#include "app/desktop/testing/fixture_pictures.h"
+#include "app/x11/x11_window.h"
+#include "input/key_commands.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace app::x11 {
+
+void PrintTo(const Rgb& c, std::ostream* os) {
+  *os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
+}
+
+namespace {
+
+using app::testing::FixtureHolders;
+using app::testing::FixturePicture;
+using Clock = std::chrono::steady_clock;
+
+// Generous: only a broken window ever reaches it, even on a busy machine.
+constexpr auto Patience = std::chrono::seconds(30);
+
+// Xvfb on a display number it picks itself, ready once it has written that
+// number to us (-displayfd); stopped when this goes.
+class PrivateServer {
+ public:
+  explicit PrivateServer(const char* screen = "2048x1536x24") {
+    int ready[2];
+    if (pipe(ready) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Gone with the process that started it, even one that ends at once
+      // (_Exit); and holding none of its pipes open.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != ready[1]) close(fd);
+      }
+      const std::string fd = std::to_string(ready[1]);
+      const int quiet = open("/dev/null", O_WRONLY);
+      if (quiet >= 0) dup2(quiet, STDERR_FILENO);  // its notices are not ours
+      execl(XVFB_PROGRAM, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-noreset",
+            "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    char c = 0;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty()) std::abort();  // Xvfb could not start
+    name_ = ":" + number;
+  }
+  PrivateServer(const PrivateServer&) = delete;
+  PrivateServer& operator=(const PrivateServer&) = delete;
+  ~PrivateServer() { Kill(SIGTERM); }
+
+  const std::string& Name() const { return name_; }
+  void Kill(int signal) {
+    if (pid_ <= 0) return;
+    kill(pid_, signal);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// One server for the whole test program, named by DISPLAY as the product
+// finds it.
+PrivateServer* shared_server = nullptr;
+
+class ServerEnvironment final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    shared_server = new PrivateServer();
+    setenv("DISPLAY", shared_server->Name().c_str(), 1);
+  }
+  void TearDown() override {
+    delete shared_server;
+    shared_server = nullptr;
+  }
+};
+[[maybe_unused]] const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+// One call the window made on the viewer's handlers.
+struct Call {
+  std::string what;  // "key", "move", "click", "double"
+  int a = 0;         // key: code; move: buttons
+  int b = 0;         // move: modifiers
+  float x = 0;
+  float y = 0;
+  friend bool operator==(const Call&, const Call&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Call& c) {
+    return os << c.what << "(" << c.a << "," << c.b << "," << c.x << "," << c.y << ")";
+  }
+};
+
+class Recorder final : public SurfaceEvents {
+ public:
+  std::vector<Call> calls;
+  void HandleKeyPress(std::uint16_t code) override { calls.push_back({"key", code}); }
+  void HandlePointerMove(int buttons, int modifiers, float x, float y) override {
+    calls.push_back({"move", buttons, modifiers, x, y});
+  }
+  void HandlePointerClick() override { calls.push_back({"click"}); }
+  void HandlePointerDoubleClick() override { calls.push_back({"double"}); }
+};
+
+// Answers as a test sets them: monitors and rates Xvfb cannot offer.
+class FakeScreen final : public ScreenQueries {
+ public:
+  FakeScreen(Rect monitor, int refresh_hz) : monitor_(monitor), refresh_hz_(refresh_hz) {}
+  Rect MonitorArea() override { return monitor_; }
+  Rect UsableArea(Rect monitor) override { return monitor; }
+  int RefreshHz() override { return refresh_hz_; }
+
+ private:
+  Rect monitor_;
+  int refresh_hz_;
+};
+
+DesktopOptions TestOptions() {
+  DesktopOptions options;
+  options.wait_for_refresh = false;  // nothing here is paced by time
+  options.fatal_message_box = false;
+  return options;
+}
+
+// Client pixel (x, y) as the surface should show `picture`: the sunken edge,
+// the picture from the inner corner, face colour below it.
+Rgb ExpectedClientPixel(const FixturePicture& picture, int x, int y) {
+  const Rect shown = ShownPictureArea(picture.View().width, picture.View().height);
+  if (x >= shown.x && x < shown.x + shown.w && y >= shown.y && y < shown.y + shown.h) {
+    return picture.At(x - shown.x, y - shown.y);
+  }
+  Rgb colour{};
+  for (const FilledRect& part : SurfaceChrome()) {
+    const Rect& r = part.rect;
+    if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) colour = part.colour;
+  }
+  return colour;
+}
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+class X11WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    observer_ = XOpenDisplay(nullptr);
+    ASSERT_NE(observer_, nullptr);
+    root_ = DefaultRootWindow(observer_);
+  }
+  void TearDown() override {
+    window_.reset();
+    XDeleteProperty(observer_, root_, XA_RESOURCE_MANAGER);
+    XCloseDisplay(observer_);
+  }
+
+  void Open(std::unique_ptr<ScreenQueries> screen = nullptr) {
+    window_ = OpenX11Window(
+        TestOptions(), [] { return std::make_unique<FixtureHolders>(640, 480); }, nullptr,
+        std::move(screen));
+    ASSERT_NE(window_, nullptr);
+  }
+
+  // Pumps the window's events until `done` holds; false (and a failure)
+  // if it never does.
+  bool PumpUntil(const std::function<bool()>& done, const char* what) {
+    const auto give_up = Clock::now() + Patience;
+    while (Clock::now() < give_up) {
+      window_->PumpEvents(recorder_);
+      XSync(observer_, False);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ADD_FAILURE() << "never: " << what;
+    return false;
+  }
+
+  bool Viewable() {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(observer_, window_->Id(), &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+  }
+
+  // Maps the window with holder `k`'s picture and waits until the server
+  // shows it.
+  void ShowWith(int k) {
+    window_->ShowWindow();
+    window_->AssignPicture(window_->HolderPicture(k));
+    ASSERT_TRUE(PumpUntil([this] { return Viewable(); }, "the window is viewable"));
+  }
+
+  // Client pixels of the window as the screen shows them, at scale 1.
+  Rgb ScreenPixel(XImage* shot, int x, int y) {
+    const unsigned long p = XGetPixel(shot, x, y);
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+            static_cast<std::uint8_t>(p)};
+  }
+
+  // The number of client pixels in `area` that differ from what the
+  // surface should show with `picture`.
+  int WrongPixels(const FixturePicture& picture, Rect area) {
+    XImage* shot =
+        XGetImage(observer_, root_, Origin().x + area.x, Origin().y + area.y,
+                  static_cast<unsigned>(area.w), static_cast<unsigned>(area.h), AllPlanes, ZPixmap);
+    if (shot == nullptr) return area.w * area.h;
+    int wrong = 0;
+    for (int y = 0; y < area.h; ++y) {
+      for (int x = 0; x < area.w; ++x) {
+        if (ScreenPixel(shot, x, y) != ExpectedClientPixel(picture, area.x + x, area.y + y)) {
+          ++wrong;
+        }
+      }
+    }
+    XDestroyImage(shot);
+    return wrong;
+  }
+
+  Point Origin() {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(observer_, window_->Id(), root_, 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
+  void SendProtocol(Display* from, Window to, const char* protocol, long time) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = to;
+    event.xclient.message_type = XInternAtom(from, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(from, protocol, False));
+    event.xclient.data.l[1] = time;
+    event.xclient.data.l[2] = static_cast<long>(to);
+    XSendEvent(from, to, False, NoEventMask, &event);
+    XSync(from, False);
+  }
+
+  Display* observer_ = nullptr;
+  Window root_ = 0;
+  std::unique_ptr<X11Window> window_;
+  Recorder recorder_;
+};
+
+const FixturePicture& Holder(int k) {
+  static std::vector<FixturePicture> pictures = [] {
+    std::vector<FixturePicture> made;
+    for (int i = 1; i <= 36; ++i) made.emplace_back(640, 480, static_cast<std::uint8_t>(i));
+    return made;
+  }();
+  return pictures[static_cast<std::size_t>(k - 1)];
+}
+
+TEST_F(X11WindowTest, FirstPresentShowsThePictureWithItsEdgeAndFace) {
+  Open();
+  ShowWith(1);
+  EXPECT_TRUE(PumpUntil([&] { return WrongPixels(Holder(1), ClientArea) == 0; },
+                        "the whole client area shows frame 1 inside its sunken edge"));
+}
+
+TEST_F(X11WindowTest, ExposeRepaintsTheHeldPictureEdgeIncluded) {
+  Open();
+  ShowWith(3);
+  ASSERT_TRUE(PumpUntil([&] { return WrongPixels(Holder(3), ClientArea) == 0; }, "frame 3"));
+
+  // Another window over the top-left corner, then gone: the server leaves
+  // its pixels there (our window has no background) until we repaint.
+  const Point origin = Origin();
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0x0000FF;
+  const Window cover =
+      XCreateWindow(observer_, root_, origin.x, origin.y, 120, 90, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(observer_, cover);
+  XSync(observer_, False);
+  const Rect corner{0, 0, 120, 90};
+  ASSERT_TRUE(
+      PumpUntil([&] { return WrongPixels(Holder(3), corner) == 120 * 90; }, "the cover shows"));
+  XDestroyWindow(observer_, cover);
+  XSync(observer_, False);
+  EXPECT_TRUE(PumpUntil([&] { return WrongPixels(Holder(3), corner) == 0; },
+                        "the uncovered corner shows the edge and frame 3 again"));
+}
+
+TEST_F(X11WindowTest, TakesTheFocusAtItsFirstMapWithoutAWindowManager) {
+  // The pointer away from where the window will be: no focus follows it.
+  XWarpPointer(observer_, None, root_, 0, 0, 0, 0, 0, 0);
+  XSetInputFocus(observer_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(observer_, False);
+  Open();
+  ShowWith(1);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(observer_, &focus, &revert);
+        return focus == window_->Id();
+      },
+      "the window holds the keyboard focus"));
+}
+
+TEST_F(X11WindowTest, AnswersPingOnTheRootWithTheSameTimestamp) {
+  Open();
+  ShowWith(1);
+  XSelectInput(observer_, root_, SubstructureNotifyMask);
+  constexpr long Stamp = 424242;
+  SendProtocol(observer_, window_->Id(), "_NET_WM_PING", Stamp);
+  const Atom ping = XInternAtom(observer_, "_NET_WM_PING", False);
+  bool answered = false;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        XEvent event;
+        while (XCheckTypedEvent(observer_, ClientMessage, &event)) {
+          const XClientMessageEvent& m = event.xclient;
+          answered |= m.window == root_ && static_cast<Atom>(m.data.l[0]) == ping &&
+                      m.data.l[1] == Stamp && static_cast<Window>(m.data.l[2]) == window_->Id();
+        }
+        return answered;
+      },
+      "the ping comes back on the root window"));
+  XSelectInput(observer_, root_, NoEventMask);
+}
+
+TEST_F(X11WindowTest, RefreshRateReachesThePacerOnceFrameZeroIsOut) {
+  Open(std::make_unique<FakeScreen>(Rect{0, 0, 2048, 1536}, 75));
+  const auto before = window_->PresentPeriod();
+  ShowWith(1);
+  ASSERT_TRUE(PumpUntil([&] { return WrongPixels(Holder(1), ClientArea) == 0; }, "frame 1"));
+  EXPECT_EQ(before, std::chrono::nanoseconds(1'000'000'000 / 60));
+  EXPECT_EQ(window_->PresentPeriod(), std::chrono::nanoseconds(1'000'000'000 / 75));
+}
+
+TEST_F(X11WindowTest, CentredOnTheMonitorTheScreenNames) {
+  const Rect right_half{1024, 0, 1024, 1536};
+  Open(std::make_unique<FakeScreen>(right_half, 0));
+  ShowWith(1);
+  const Point origin = Origin();
+  EXPECT_EQ(origin.x, 1024 + (1024 - ClientWidth) / 2);
+  EXPECT_EQ(origin.y, (1536 - ClientHeight) / 2);
+}
+
+// --- Pointer ----------------------------------------------------------------
+
+struct PointerCase {
+  const char* name;
+  const char* resources;  // the root's resource database, where a desktop publishes Xft.dpi
+  int scale;
+  Point device;  // window pixel the pointer goes to
+  Point client;  // client pixel at scale 1 that it stands for
+};
+
+class X11PointerTest : public X11WindowTest, public ::testing::WithParamInterface<PointerCase> {};
+
+TEST_P(X11PointerTest, MovesReachTheSurfaceInItsUserScale) {
+  const PointerCase& c = GetParam();
+  XWarpPointer(observer_, None, root_, 0, 0, 0, 0, 0, 0);
+  XChangeProperty(observer_, root_, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(c.resources),
+                  static_cast<int>(std::strlen(c.resources)));
+  XSync(observer_, False);
+  Open();
+  ASSERT_EQ(window_->Scale(), c.scale);
+  ShowWith(1);
+  const Point origin = Origin();
+  XTestFakeMotionEvent(observer_, DefaultScreen(observer_), origin.x + c.device.x,
+                       origin.y + c.device.y, CurrentTime);
+  const SurfacePoint want = ClientToSurface(c.client.x, c.client.y, 1);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return !recorder_.calls.empty() &&
+               recorder_.calls.back() == Call{"move", 0, 0, want.x, want.y};
+      },
+      "a move to the surface point"))
+      << "last call: " << (recorder_.calls.empty() ? Call{} : recorder_.calls.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, X11PointerTest,
+    ::testing::Values(PointerCase{"Scale1", "Xft.dpi:\t96\n", 1, {401, 301}, {401, 301}},
+                      PointerCase{"Scale2", "Xft.dpi:\t192\n", 2, {802, 602}, {401, 301}},
+                      PointerCase{"Scale2InnerCorner", "Xft.dpi:\t192\n", 2, {4, 4}, {2, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Keys ---------------------------------------------------------------------
+
+// Typed through XTest as a keyboard would; a 0 typed after every case tells
+// when the window has handled the case's keys.
+constexpr KeySym Done = XK_0;
+
+struct KeyCase {
+  const char* name;
+  KeySym key;
+  KeySym held;  // a modifier key held down around it, or NoSymbol
+  std::vector<int> codes;
+};
+
+class X11KeyboardTest : public X11WindowTest {
+ protected:
+  void Press(KeySym keysym, bool down) {
+    KeyCode code = XKeysymToKeycode(observer_, keysym);
+    ASSERT_NE(code, 0) << "no key for " << XKeysymToString(keysym);
+    XTestFakeKeyEvent(observer_, code, down ? True : False, CurrentTime);
+  }
+
+  // Types `key` (with Shift where the layout puts it on the second level)
+  // while `held` is down, then the end marker; returns the codes before it.
+  std::vector<int> Type(KeySym key, KeySym held) {
+    const KeyCode code = XKeysymToKeycode(observer_, key);
+    const bool shifted = code != 0 && XkbKeycodeToKeysym(observer_, code, 0, 0) != key &&
+                         XkbKeycodeToKeysym(observer_, code, 0, 1) == key;
+    if (held != NoSymbol) Press(held, true);
+    if (shifted) Press(XK_Shift_L, true);
+    Press(key, true);
+    Press(key, false);
+    if (shifted) Press(XK_Shift_L, false);
+    if (held != NoSymbol) Press(held, false);
+    return CodesUntilDone();
+  }
+
+  // Types the end marker; returns the codes typed before it.
+  std::vector<int> CodesUntilDone() {
+    Press(Done, true);
+    Press(Done, false);
+    recorder_.calls.clear();
+    std::vector<int> codes;
+    PumpUntil(
+        [&] {
+          for (const Call& call : recorder_.calls) {
+            if (call == Call{"key", '0'}) return true;
+          }
+          return false;
+        },
+        "the end marker typed");
+    for (const Call& call : recorder_.calls) {
+      if (call == Call{"key", '0'}) break;
+      if (call.what == "key") codes.push_back(call.a);
+    }
+    return codes;
+  }
+
+  void FocusedWindow() {
+    Open();
+    ShowWith(1);
+    XSetInputFocus(observer_, window_->Id(), RevertToParent, CurrentTime);
+    XSync(observer_, False);
+  }
+};
+
+class X11KeyTest : public X11KeyboardTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(X11KeyTest, TypesTheKeysCharacterCodes) {
+  const KeyCase& c = GetParam();
+  FocusedWindow();
+  EXPECT_EQ(Type(c.key, c.held), c.codes);
+}
+
+const int Esc = input::EscapeCode;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keyboard, X11KeyTest,
+    ::testing::Values(
+        KeyCase{"Space", XK_space, NoSymbol, {' '}}, KeyCase{"Plus", XK_plus, NoSymbol, {'+'}},
+        KeyCase{"Comma", XK_comma, NoSymbol, {','}}, KeyCase{"Minus", XK_minus, NoSymbol, {'-'}},
+        KeyCase{"Slash", XK_slash, NoSymbol, {'/'}},
+        KeyCase{"Asterisk", XK_asterisk, NoSymbol, {'*'}},
+        KeyCase{"Period", XK_period, NoSymbol, {'.'}},
+        KeyCase{"KeypadPlus", XK_KP_Add, NoSymbol, {'+'}},
+        KeyCase{"KeypadTimes", XK_KP_Multiply, NoSymbol, {'*'}},
+        KeyCase{"KeypadMinus", XK_KP_Subtract, NoSymbol, {'-'}},
+        KeyCase{"Letter", XK_a, NoSymbol, {'a'}}, KeyCase{"ShiftedLetter", XK_a, XK_Shift_L, {'A'}},
+        KeyCase{"Escape", XK_Escape, NoSymbol, {Esc}},
+        KeyCase{"EscapeWithShift", XK_Escape, XK_Shift_L, {Esc}},
+        // Ctrl+[ makes the character 27 in a terminal; here it is no Esc.
+        KeyCase{"CtrlBracketIsNoEscape", XK_bracketleft, XK_Control_L, {}},
+        KeyCase{"CtrlLetterTypesNothing", XK_a, XK_Control_L, {}},
+        KeyCase{"ReturnTypesNothing", XK_Return, NoSymbol, {}},
+        KeyCase{"TabTypesNothing", XK_Tab, NoSymbol, {}},
+        KeyCase{"BackSpaceTypesNothing", XK_BackSpace, NoSymbol, {}},
+        KeyCase{"ShiftAloneTypesNothing", XK_Shift_R, NoSymbol, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A user who made Caps Lock a second Escape (setxkbmap -option caps:escape
+// does the same) quits with it: the window follows the keymap it is told of.
+TEST_F(X11KeyboardTest, AKeyRemappedToEscapeIsEscape) {
+  FocusedWindow();
+  KeyCode caps = XKeysymToKeycode(observer_, XK_Caps_Lock);
+  ASSERT_NE(caps, 0);
+  KeySym escape = XK_Escape;
+  XChangeKeyboardMapping(observer_, caps, 1, &escape, 1);
+  XTestFakeKeyEvent(observer_, caps, True, CurrentTime);
+  XTestFakeKeyEvent(observer_, caps, False, CurrentTime);
+  const std::vector<int> codes = CodesUntilDone();
+
+  KeySym caps_lock = XK_Caps_Lock;
+  XChangeKeyboardMapping(observer_, caps, 1, &caps_lock, 1);
+  XkbLockModifiers(observer_, XkbUseCoreKbd, LockMask, 0);
+  XSync(observer_, False);
+  EXPECT_EQ(codes, std::vector<int>{Esc});
+}
+
+// --- Ending -----------------------------------------------------------------
+
+// Each ending runs in a child process of its own, started afresh: a forked
+// child would share the observer's connection with this process.
+class X11EndingTest : public X11WindowTest {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    X11WindowTest::SetUp();
+  }
+};
+
+TEST_F(X11EndingTest, WindowManagersCloseEndsWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        Open();
+        ShowWith(1);
+        Display* manager = XOpenDisplay(nullptr);
+        SendProtocol(manager, window_->Id(), "WM_DELETE_WINDOW", CurrentTime);
+        PumpUntil([] { return false; }, "the process ended");
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(X11EndingTest, ALostServerEndsWithOurLineAndStatusOne) {
+  EXPECT_EXIT(
+      {
+        PrivateServer own;
+        setenv("DISPLAY", own.Name().c_str(), 1);
+        window_ = OpenX11Window(
+            TestOptions(), [] { return std::make_unique<FixtureHolders>(); }, nullptr);
+        window_->ShowWindow();
+        window_->PumpEvents(recorder_);
+        own.Kill(SIGKILL);
+        for (;;) window_->PumpEvents(recorder_);
+      },
+      ::testing::ExitedWithCode(1), "^bimodulift-viewer: lost the display: .+\n$");
+}
+
+}  // namespace
+}  // namespace app::x11
