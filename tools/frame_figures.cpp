@@ -102,10 +102,6 @@ Seen Judge(const PartMap& map, const std::vector<double>& tone, const Mask& regi
   return seen;
 }
 
-Seen JudgePart(const PartMap& map, const std::vector<double>& tone, Part part) {
-  return Judge(map, tone, Select(map, [&](Part q) { return q == part; }), part);
-}
-
 double CornerShare(const PartMap& map, const std::function<bool(Part)>& which) {
   int hit = 0;
   int total = 0;
@@ -177,6 +173,10 @@ double NoseClearance(const Mechanism& m, const FramePose& pose, const TopPiecePl
 }
 
 }  // namespace
+
+Seen JudgePart(const PartMap& map, const std::vector<double>& tone, Part part) {
+  return Judge(map, tone, Select(map, [&](Part q) { return q == part; }), part);
+}
 
 std::vector<double> Tones(const frames::Picture& p) {
   std::vector<double> tone(static_cast<std::size_t>(p.width) * p.height);

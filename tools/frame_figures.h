@@ -81,6 +81,10 @@ struct FrameFigures {
   PartMap map;
 };
 
+// How `part`'s pixels in `map` stand out from the parts around them, by
+// the tones of a frame of the map's size.
+Seen JudgePart(const PartMap& map, const std::vector<double>& tone, Part part);
+
 // A decoded frame's luma, width * height, row after row.
 std::vector<double> Tones(const frames::Picture& picture);
 

@@ -385,8 +385,8 @@ struct PointerCase {
   const char* name;
   const char* resources;  // the root's resource database, where a desktop publishes Xft.dpi
   int scale;
-  Point device;  // window pixel the pointer goes to
-  Point client;  // client pixel at scale 1 that it stands for
+  Point device;               // window pixel the pointer goes to
+  double client_x, client_y;  // the client position at scale 1 it stands for
 };
 
 class X11PointerTest : public X11WindowTest, public ::testing::WithParamInterface<PointerCase> {};
@@ -404,21 +404,22 @@ TEST_P(X11PointerTest, MovesReachTheSurfaceInItsUserScale) {
   const Point origin = Origin();
   XTestFakeMotionEvent(observer_, DefaultScreen(observer_), origin.x + c.device.x,
                        origin.y + c.device.y, CurrentTime);
-  const SurfacePoint want = ClientToSurface(c.client.x, c.client.y, 1);
-  EXPECT_TRUE(PumpUntil(
-      [&] {
-        return !recorder_.calls.empty() &&
-               recorder_.calls.back() == Call{"move", 0, 0, want.x, want.y};
-      },
-      "a move to the surface point"))
+  // Inner pixel (0, 0) is the origin; 639 inner columns span the width's
+  // units and 764 inner rows the height's.
+  const Call want{"move", 0, 0, static_cast<float>((c.client_x - 2) * 14.882754 / 639),
+                  static_cast<float>((c.client_y - 2) * 29.84375 / 764)};
+  EXPECT_TRUE(PumpUntil([&] { return !recorder_.calls.empty() && recorder_.calls.back() == want; },
+                        "a move to the surface point"))
       << "last call: " << (recorder_.calls.empty() ? Call{} : recorder_.calls.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scales, X11PointerTest,
-    ::testing::Values(PointerCase{"Scale1", "Xft.dpi:\t96\n", 1, {401, 301}, {401, 301}},
-                      PointerCase{"Scale2", "Xft.dpi:\t192\n", 2, {802, 602}, {401, 301}},
-                      PointerCase{"Scale2InnerCorner", "Xft.dpi:\t192\n", 2, {4, 4}, {2, 2}}),
+    ::testing::Values(PointerCase{"Scale1", "Xft.dpi:\t96\n", 1, {401, 301}, 401, 301},
+                      PointerCase{"Scale2", "Xft.dpi:\t192\n", 2, {802, 602}, 401, 301},
+                      PointerCase{"Scale2InnerCorner", "Xft.dpi:\t192\n", 2, {4, 4}, 2, 2},
+                      PointerCase{
+                          "Scale2BetweenPixels", "Xft.dpi:\t192\n", 2, {803, 605}, 401.5, 302.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Keys ---------------------------------------------------------------------

@@ -1,0 +1,68 @@
+// The rule by which a part counts as seen, on a synthetic picture: a nose
+// lying on a bar, each a flat tone, the rest background far from both.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/frame_figures.h"
+
+namespace render {
+namespace {
+
+constexpr int kW = 640;
+constexpr int kH = 480;
+constexpr double kBarTone = 120;
+
+struct RuleCase {
+  const char* name;
+  double nose_tone;
+  int nose_side;  // the nose is a square of this many pixels a side
+  bool seen;
+};
+
+// A 200 x 100 bar with the nose's square on its middle, over a black
+// background.
+PartMap NoseOnBar(int side) {
+  PartMap map{kW, kH, std::vector<Part>(static_cast<std::size_t>(kW) * kH, Part::kBackground)};
+  for (int y = 100; y < 200; ++y) {
+    for (int x = 200; x < 400; ++x) map.parts[static_cast<std::size_t>(y) * kW + x] = Part::kBar;
+  }
+  for (int y = 150 - side / 2; y < 150 - side / 2 + side; ++y) {
+    for (int x = 300 - side / 2; x < 300 - side / 2 + side; ++x) {
+      map.parts[static_cast<std::size_t>(y) * kW + x] = Part::kMiddleNose;
+    }
+  }
+  return map;
+}
+
+class VisibilityRuleTest : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(VisibilityRuleTest, APartIsSeenWhenItsToneStandsTwelveLevelsApart) {
+  const RuleCase& c = GetParam();
+  const PartMap map = NoseOnBar(c.nose_side);
+  std::vector<double> tone(map.parts.size(), 0.0);
+  for (std::size_t i = 0; i < tone.size(); ++i) {
+    if (map.parts[i] == Part::kBar) tone[i] = kBarTone;
+    if (map.parts[i] == Part::kMiddleNose) tone[i] = c.nose_tone;
+  }
+  const Seen seen = JudgePart(map, tone, Part::kMiddleNose);
+  EXPECT_EQ(seen.pixels, c.nose_side * c.nose_side);
+  EXPECT_EQ(seen.closest, Part::kBar);
+  EXPECT_DOUBLE_EQ(seen.contrast, std::abs(c.nose_tone - kBarTone));
+  EXPECT_EQ(seen.visible, c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tones, VisibilityRuleTest,
+                         ::testing::Values(RuleCase{"ElevenLighter", kBarTone + 11, 20, false},
+                                           RuleCase{"TwelveLighter", kBarTone + 12, 20, true},
+                                           RuleCase{"ElevenDarker", kBarTone - 11, 20, false},
+                                           RuleCase{"TwelveDarker", kBarTone - 12, 20, true},
+                                           RuleCase{"SameTone", kBarTone, 20, false},
+                                           // Far apart, but fewer pixels than the eye needs.
+                                           RuleCase{"TooSmall", kBarTone + 60, 12, false},
+                                           RuleCase{"JustLargeEnough", kBarTone + 60, 13, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace render
