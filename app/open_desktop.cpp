@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/desktop/desktop.h"
+#include "app/desktop/ending.h"
 #include "app/desktop/video_driver.h"
 #include "app/sdl/process_environment.h"
 #include "app/sdl_loader.h"
@@ -29,10 +30,13 @@ class DecodedHolders final : public HolderSource {
 };
 
 // Whether X11 is the display to try first: the user named no other driver
-// before it, and DISPLAY is set.
+// before it, and DISPLAY is set. Where the user's settings name no display
+// at all, it says so and ends here, before any window system is loaded.
 bool X11First(const DesktopOptions& options) {
   if (!options.video_driver.empty()) return options.video_driver == "x11";
-  return TriesX11First(ChooseVideoDriversFromEnvironment());
+  const DriverChoice choice = ChooseVideoDriversFromEnvironment();
+  if (!choice.refusal.empty()) ReportNoDisplay(choice.refusal);
+  return TriesX11First(choice);
 }
 
 }  // namespace

@@ -18,6 +18,12 @@ void ReportLostDisplay(std::string_view why) {
   EndWith(EXIT_FAILURE);
 }
 
+void ReportNoDisplay(std::string_view why) {
+  std::fprintf(stderr, "%s: cannot open a display: %.*s\n", ProgramName,
+               static_cast<int>(why.size()), why.data());
+  EndWith(EXIT_FAILURE);
+}
+
 void PrintFatal(std::string_view what) {
   std::fprintf(stderr, "%s: fatal: %.*s\n", ProgramName, static_cast<int>(what.size()),
                what.data());

@@ -5,7 +5,9 @@
 //     `status`: no destructor, exit handler or further event runs.
 //  2. ReportLostDisplay prints one line "bimodulift-viewer: lost the display:
 //     WHY" on stderr and ends with status 1.
-//  3. PrintFatal prints one line "bimodulift-viewer: fatal: WHAT" on stderr
+//  3. ReportNoDisplay prints one line "bimodulift-viewer: cannot open a
+//     display: WHY" on stderr and ends with status 1.
+//  4. PrintFatal prints one line "bimodulift-viewer: fatal: WHAT" on stderr
 //     and returns, so that the desktop can show the error before it ends.
 #pragma once
 #include <string_view>
@@ -14,6 +16,7 @@ namespace app {
 
 [[noreturn]] void EndWith(int status);
 [[noreturn]] void ReportLostDisplay(std::string_view why);
+[[noreturn]] void ReportNoDisplay(std::string_view why);
 void PrintFatal(std::string_view what);
 
 }  // namespace app

@@ -38,6 +38,7 @@ DriverChoice ChooseVideoDrivers(const DisplaySettings& settings) {
   }
   if (settings.x11_display) choice.drivers.emplace_back("x11");
   if (settings.wayland_display) choice.drivers.emplace_back("wayland");
+  if (choice.drivers.empty()) choice.refusal = "neither DISPLAY nor WAYLAND_DISPLAY is set";
   return choice;
 }
 

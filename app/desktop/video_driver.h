@@ -3,15 +3,14 @@
 // The choice is the platform's own setting, as DISPLAY is: SDL_VIDEODRIVER
 // when the user names a driver (or a comma-separated list of them); otherwise
 // X11 where DISPLAY is set (the X server places the window centred), native
-// Wayland where a compositor is announced, and SDL's own order of drivers
-// when neither is.
+// Wayland where a compositor is announced; where neither is, the refusal
+// says so.
 //
 // Invariants:
 //  1. A driver that shows no window (offscreen, dummy, evdev) is never tried:
 //     naming only such drivers is refused with a reason, since the viewer
 //     never runs unseen.
-//  2. An empty `drivers` list means "SDL's own order, skipping the drivers of
-//     invariant 1".
+//  2. `drivers` is empty exactly when `refusal` is not.
 //  3. Nothing here depends on a window system.
 #pragma once
 

@@ -19,7 +19,6 @@ TEST(VideoDriver, TheUsersChoiceFirstThenX11ThenNativeWayland) {
       {"only DISPLAY", {"", true, false}, {"x11"}},
       {"only WAYLAND_DISPLAY: native Wayland", {"", false, true}, {"wayland"}},
       {"both: X11 (through XWayland), Wayland if it fails", {"", true, true}, {"x11", "wayland"}},
-      {"neither: SDL's own order", {"", false, false}, {}},
       {"SDL_VIDEODRIVER=wayland beside DISPLAY", {"wayland", true, true}, {"wayland"}},
       {"SDL_VIDEODRIVER=x11 beside WAYLAND_DISPLAY", {"x11", true, true}, {"x11"}},
       {"a list, in its order", {"wayland,x11", true, true}, {"wayland", "x11"}},
@@ -33,6 +32,12 @@ TEST(VideoDriver, TheUsersChoiceFirstThenX11ThenNativeWayland) {
     EXPECT_EQ(choice.drivers, c.want);
     EXPECT_EQ(choice.refusal, "");
   }
+}
+
+TEST(VideoDriver, NoDisplayAnnouncedIsRefusedNamingBoth) {
+  const DriverChoice choice = ChooseVideoDrivers({"", false, false});
+  EXPECT_EQ(choice.drivers, Drivers{});
+  EXPECT_EQ(choice.refusal, "neither DISPLAY nor WAYLAND_DISPLAY is set");
 }
 
 TEST(VideoDriver, DriversThatShowNoWindowAreRefused) {

@@ -12,16 +12,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/desktop/ending.h"
-#include "app/identity.h"
 #include "app/desktop/click_tracker.h"
 #include "app/desktop/desktop_scale.h"
-#include "app/sdl/native_display.h"
+#include "app/desktop/ending.h"
 #include "app/desktop/present_pacer.h"
 #include "app/desktop/surface_layout.h"
 #include "app/desktop/surface_scale.h"
 #include "app/desktop/utf16.h"
 #include "app/desktop/video_driver.h"
+#include "app/identity.h"
+#include "app/sdl/native_display.h"
 #include "frames/layout_format.h"
 #include "input/key_commands.h"
 
@@ -71,19 +71,6 @@ bool StartVideo(const std::string& driver) {
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-// The drivers to try when the user named none and no display is announced:
-// SDL's own order, without those that show no window (SDL would fall back to
-// them and the viewer would run unseen) and without Wayland, whose client
-// library would only print a complaint of its own.
-std::vector<std::string> SdlsOwnDrivers() {
-  std::vector<std::string> drivers;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const std::string_view driver = SDL_GetVideoDriver(i);
-    if (ShowsWindows(driver) && driver != "wayland") drivers.emplace_back(driver);
-  }
-  return drivers;
-}
-
 // Opens the display with the chosen driver, or else as video_driver.h
 // describes. Without a display, ends the process.
 void OpenDisplay(const std::string& chosen_driver) {
@@ -93,7 +80,6 @@ void OpenDisplay(const std::string& chosen_driver) {
   }
   DriverChoice choice = ChooseVideoDriversFromEnvironment();
   if (!choice.refusal.empty()) ReportNoDisplay(choice.refusal);
-  if (choice.drivers.empty()) choice.drivers = SdlsOwnDrivers();
   std::string first_error;
   for (const std::string& driver : choice.drivers) {
     if (StartVideo(driver)) return;

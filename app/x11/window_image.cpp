@@ -4,6 +4,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,19 +15,37 @@
 namespace app::x11 {
 namespace {
 
-bool ServesImage(const XImage* image) {
-  return image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+// Whether the image can be drawn into as it is, or through a conversion.
+bool SameAsFrames(const XImage* image, const PixelFormat& format) {
+  return format.FramesOwn() && image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+}
+
+bool Convertible(const XImage* image) {
+  return image->bits_per_pixel == 16 || image->bits_per_pixel == 32;
 }
 
 }  // namespace
 
 std::unique_ptr<WindowImage> WindowImage::Create(Display* display, Visual* visual, int depth,
                                                  int width, int height) {
-  std::unique_ptr<WindowImage> image(new WindowImage(display));
-  if (image->CreateShared(visual, depth, width, height)) return image;
-  if (image->image_ != nullptr) return nullptr;  // shared, but not in the frames' pixels
-  if (image->CreatePlain(visual, depth, width, height)) return image;
-  return nullptr;
+  const PixelFormat format({visual->red_mask, visual->green_mask, visual->blue_mask});
+  if (visual->c_class != TrueColor || !format.Served()) return nullptr;
+  std::unique_ptr<WindowImage> image(new WindowImage(display, format));
+  if (!image->CreateShared(visual, depth, width, height) &&
+      !image->CreatePlain(visual, depth, width, height)) {
+    return nullptr;
+  }
+  if (!SameAsFrames(image->image_, format)) {
+    if (!Convertible(image->image_)) return nullptr;
+    image->drawing_.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    for (int v = 0; v < 256; ++v) {
+      const auto c = static_cast<std::uint8_t>(v);
+      image->place_[0][static_cast<std::size_t>(v)] = format.Pixel(0, 0, c);
+      image->place_[1][static_cast<std::size_t>(v)] = format.Pixel(0, c, 0);
+      image->place_[2][static_cast<std::size_t>(v)] = format.Pixel(c, 0, 0);
+    }
+  }
+  return image;
 }
 
 WindowImage::~WindowImage() {
@@ -38,18 +59,49 @@ WindowImage::~WindowImage() {
 }
 
 PixelTarget WindowImage::Target() const {
+  if (Converts()) {
+    return {const_cast<std::uint8_t*>(drawing_.data()), image_->width, image_->height,
+            image_->width * 4};
+  }
   return {reinterpret_cast<std::uint8_t*>(image_->data), image_->width, image_->height,
           image_->bytes_per_line};
 }
 
-void WindowImage::Put(Window window, GC gc, Rect r) const {
+void WindowImage::Put(Window window, GC gc, Rect r) {
+  const int right = std::min(r.x + r.w, image_->width);
+  const int bottom = std::min(r.y + r.h, image_->height);
+  r.x = std::max(r.x, 0);
+  r.y = std::max(r.y, 0);
+  r.w = right - r.x;
+  r.h = bottom - r.y;
   if (r.w <= 0 || r.h <= 0) return;
+  if (Converts()) Convert(r);
   if (shared_) {
     XShmPutImage(display_, window, gc, image_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
                  static_cast<unsigned>(r.h), False);
   } else {
     XPutImage(display_, window, gc, image_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
               static_cast<unsigned>(r.h));
+  }
+}
+
+void WindowImage::Convert(Rect r) {
+  const bool swap =
+      image_->byte_order != (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const std::uint8_t* from = &drawing_[(static_cast<std::size_t>(y) * image_->width + r.x) * 4];
+    char* row = image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line;
+    for (int x = r.x; x < r.x + r.w; ++x, from += 4) {
+      const std::uint32_t pixel = place_[0][from[0]] | place_[1][from[1]] | place_[2][from[2]];
+      if (image_->bits_per_pixel == 16) {
+        auto value = static_cast<std::uint16_t>(pixel);
+        if (swap) value = static_cast<std::uint16_t>((value >> 8) | (value << 8));
+        std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 2, &value, 2);
+      } else {
+        const std::uint32_t value = swap ? __builtin_bswap32(pixel) : pixel;
+        std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, &value, 4);
+      }
+    }
   }
 }
 
@@ -67,7 +119,6 @@ bool WindowImage::CreateShared(Visual* visual, int depth, int width, int height)
   image_ = XShmCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
                            &segment_, static_cast<unsigned>(width), static_cast<unsigned>(height));
   if (image_ == nullptr) return false;
-  if (!ServesImage(image_)) return false;  // Create gives up on this visual
   const std::size_t bytes = static_cast<std::size_t>(image_->bytes_per_line) * height;
   segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   void* address = segment_.shmid < 0 ? nullptr : shmat(segment_.shmid, nullptr, 0);
@@ -91,7 +142,7 @@ bool WindowImage::CreateShared(Visual* visual, int depth, int width, int height)
 bool WindowImage::CreatePlain(Visual* visual, int depth, int width, int height) {
   image_ = XCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                         static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-  if (image_ == nullptr || !ServesImage(image_)) return false;
+  if (image_ == nullptr) return false;
   image_->data =
       static_cast<char*>(std::calloc(static_cast<std::size_t>(image_->bytes_per_line) * height, 1));
   return image_->data != nullptr;

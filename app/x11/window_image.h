@@ -3,28 +3,37 @@
 // else in our own memory, sent with each update as a plain image (a server
 // across a network).
 //
+// The program draws into Target() in the frames' own pixels (B, G, R, X).
+// On a visual that takes those as they are (true colour, 8 bits a channel,
+// the usual order) Target() is the image itself and nothing is converted.
+// On any other true-colour visual (depth 16, depth 30, another channel
+// order) Target() is a drawing of our own and Put converts the rectangle it
+// sends into the visual's pixels (pixel_format.h) on the way.
+//
 // Invariants:
-//  1. The image's pixels are 32 bits, least significant byte first: the
-//     frames' own B, G, R, X order, so drawing a picture is a copy.
-//  2. Put sends device rectangle r and returns at once; the caller waits
-//     for the server (XSync) before it draws into the image again.
+//  1. Target() always holds the whole client area as the program drew it.
+//  2. Put sends device rectangle r, clipped to the image, and returns at
+//     once; the caller waits for the server (XSync) before it draws again.
 //  3. Included by the X11 desktop's own files alone: it brings Xlib.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/desktop/pixel_target.h"
 #include "app/desktop/surface_layout.h"
+#include "app/x11/pixel_format.h"
 
 namespace app::x11 {
 
 class WindowImage {
  public:
-  // Null where `visual` at `depth` does not take the frames' pixels as they
-  // are.
+  // Null where `visual` is no true-colour visual this can draw on.
   static std::unique_ptr<WindowImage> Create(Display* display, Visual* visual, int depth, int width,
                                              int height);
   WindowImage(const WindowImage&) = delete;
@@ -32,18 +41,27 @@ class WindowImage {
   ~WindowImage();
 
   PixelTarget Target() const;
-  void Put(Window window, GC gc, Rect r) const;
+  void Put(Window window, GC gc, Rect r);
+  // `colour` as a pixel value of the visual, for drawing by the server.
+  unsigned long PixelOf(Rgb colour) const { return format_.Pixel(colour.r, colour.g, colour.b); }
 
  private:
-  explicit WindowImage(Display* display) : display_(display) {}
+  WindowImage(Display* display, PixelFormat format) : display_(display), format_(format) {}
   bool CreateShared(Visual* visual, int depth, int width, int height);
   bool CreatePlain(Visual* visual, int depth, int width, int height);
   bool Abandon();
+  bool Converts() const { return !drawing_.empty(); }
+  void Convert(Rect r);
 
   Display* display_;
+  PixelFormat format_;
   XImage* image_ = nullptr;
   XShmSegmentInfo segment_{};
   bool shared_ = false;
+  // Where the program draws when the image's pixels are not the frames'.
+  std::vector<std::uint8_t> drawing_;
+  // A channel value's bits in the visual's pixel, by channel (B, G, R).
+  std::array<std::array<std::uint32_t, 256>, 3> place_{};
 };
 
 }  // namespace app::x11

@@ -7,7 +7,8 @@ import unittest
 
 CASES = [
     # (name, extra environment, the line's pattern)
-    ("no display", {}, r"^bimodulift-viewer: cannot open a display: \S"),
+    ("no display", {},
+     r"^bimodulift-viewer: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set$"),
     ("SDL_VIDEODRIVER=dummy", {"SDL_VIDEODRIVER": "dummy"},
      r"^bimodulift-viewer: cannot open a display: SDL_VIDEODRIVER=dummy names no driver that "
      r"shows a window$"),
