@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <functional>
 #include <ostream>
@@ -42,6 +43,15 @@ constexpr int kAtTheEdge = 10;
 // The right side of the outer cylinder is darker than its left by at least
 // this many levels.
 constexpr double kShadowedSide = 30.0;
+// The middle lobe drives the bar in mode 1: its mean tone at least this, so
+// that it reads as steel and not as a hole between the outer lobes.
+constexpr double kMiddleLobeTone = 80.0;
+// Top piece parts that the eye must tell apart at a glance (the lips from the
+// bar, the bar from the lower segments) differ by at least this many levels.
+constexpr double kTopPieceToneGap = 24.0;
+// At most this share of the picture, over the 36 frames, shows nothing or only
+// the outer cylinder's plain outside.
+constexpr double kPlainShare = 0.15;
 
 std::string Describe(const char* what, const Seen& s) {
   return std::string(what) + ": " + std::to_string(s.pixels) + " px, tone " +
@@ -65,6 +75,12 @@ struct Row {
 // Names the row in test listings instead of its bytes.
 void PrintTo(const Row& row, std::ostream* os) {
   *os << row.name;
+}
+
+std::string ToneGap(const char* a, double tone_a, const char* b, double tone_b) {
+  if (std::abs(tone_a - tone_b) >= kTopPieceToneGap) return "";
+  return std::string(a) + " " + std::to_string(static_cast<int>(tone_a)) + " against " + b + " " +
+         std::to_string(static_cast<int>(tone_b)) + "; ";
 }
 
 std::string NoseSeen(const FrameFigures& f, int lobe) {
@@ -159,6 +175,31 @@ const Row kRows[] = {
        }
        return out;
      }},
+    {"MiddleLobeLightEnoughAndToldFromItsNeighbours", kBothModes, 0, 17,
+     [](const FrameFigures& f) {
+       const Seen& s = f.lobe[kMiddle];
+       if (s.tone >= kMiddleLobeTone && s.visible) return std::string();
+       return Describe("middle lobe", s);
+     }},
+    {"LipsFarFromTheBarInTone", kBothModes, 0, 17,
+     [](const FrameFigures& f) {
+       if (f.lip.pixels < kVisiblePixels) return Describe("lips", f.lip);
+       return ToneGap("lips", f.lip.tone, "bar", f.bar.tone);
+     }},
+    {"BarFarFromTheLowerSegmentsInToneInTheLightAndInTheShaftsShadow", kBothModes, 0, 17,
+     [](const FrameFigures& f) {
+       std::string out = ToneGap("bar", f.bar.tone, "lower segments", f.lower_segment.tone);
+       // A shadowed bar beside lit lower segments, and the two in shadow
+       // side by side, must still read as two parts.
+       if (f.bar_shadowed_pixels >= kVisiblePixels) {
+         out += ToneGap("shadowed bar", f.bar_shadowed, "lower segments", f.lower_segment.tone);
+         if (f.lower_segment_shadowed_pixels >= kVisiblePixels) {
+           out += ToneGap("shadowed bar", f.bar_shadowed, "shadowed lower segments",
+                          f.lower_segment_shadowed);
+         }
+       }
+       return out;
+     }},
 };
 
 class FrameVisibility : public testing::TestWithParam<Row> {
@@ -208,6 +249,16 @@ TEST_F(FrameVisibility, NosesLowestInThePictureAtPositionFifteen) {
           << "mode " << mode << ", Position " << p;
     }
   }
+}
+
+// The mechanism fills the picture: little of it, over the whole run, is
+// empty or the outer cylinder's plain side.
+TEST_F(FrameVisibility, PictureSpentOnTheMechanism) {
+  double plain = 0.0;
+  for (int mode = 0; mode < kModes; ++mode) {
+    for (int p = 0; p < kPositions; ++p) plain += Figures(mode, p).plain_share;
+  }
+  EXPECT_LE(plain / (kModes * kPositions), kPlainShare);
 }
 
 // Switching the mode changes only the top piece: wherever the two frames of
