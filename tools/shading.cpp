@@ -92,7 +92,7 @@ Finish FinishOf(Part part) {
     case Part::kMiddleBaseCircle:
     case Part::kMiddleFlank:
     case Part::kMiddleNose:
-      return BlueSteel(0.15);
+      return BlueSteel(0.16);
     case Part::kThinShaft:
       return Steel(0.13);
     case Part::kBar:
