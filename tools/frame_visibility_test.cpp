@@ -202,6 +202,49 @@ const Row kRows[] = {
      }},
 };
 
+// CornerCover counts only the corner block's pixels that are background in
+// the reference map, and of those only the ones the near nose covers.
+TEST(CornerCover, CountsTheNearNoseOverTheReferencesOpenCorner) {
+  const auto blank = [] {
+    return PartMap{640, 480, std::vector<Part>(640 * 480, Part::kBackground)};
+  };
+  const auto fill = [](PartMap& m, int x0, int y0, int x1, int y1, Part p) {
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) m.parts[static_cast<std::size_t>(y) * 640 + x] = p;
+    }
+  };
+  constexpr int kHalf = kCornerWidth / 2;
+  struct Case {
+    const char* what;
+    Part reference_left;  // what the reference shows in the corner's left half
+    int covered_from;     // the frame shows `covering` over these columns
+    int covered_to;
+    Part covering;
+    double cover;
+  };
+  const Case cases[] = {
+      {"nose over an open corner", Part::kBackground, 0, kCornerWidth, Part::kNearNose, 1.0},
+      {"nose over half an open corner", Part::kBackground, 0, kHalf, Part::kNearNose, 0.5},
+      {"nose only where the journal stood", Part::kJournalEndFace, 0, kHalf, Part::kNearNose, 0.0},
+      {"nose over the open half beside the journal", Part::kJournalEndFace, kHalf, kCornerWidth,
+       Part::kNearNose, 1.0},
+      {"another part of the near lobe is not its nose", Part::kBackground, 0, kCornerWidth,
+       Part::kNearFlank, 0.0},
+      {"the far nose is not the near nose", Part::kBackground, 0, kCornerWidth, Part::kFarNose,
+       0.0},
+  };
+  for (const Case& c : cases) {
+    PartMap reference = blank();
+    fill(reference, 0, 0, kHalf, kCornerHeight, c.reference_left);
+    PartMap frame = blank();
+    fill(frame, c.covered_from, 0, c.covered_to, kCornerHeight, c.covering);
+    // Outside the corner block nothing counts.
+    fill(frame, kCornerWidth, 0, 640, 480, Part::kNearNose);
+    fill(frame, 0, kCornerHeight, kCornerWidth, 480, Part::kNearNose);
+    EXPECT_DOUBLE_EQ(CornerCover(reference, frame), c.cover) << c.what;
+  }
+}
+
 class FrameVisibility : public testing::TestWithParam<Row> {
  protected:
   static void SetUpTestSuite() {
@@ -259,6 +302,14 @@ TEST_F(FrameVisibility, PictureSpentOnTheMechanism) {
     for (int p = 0; p < kPositions; ++p) plain += Figures(mode, p).plain_share;
   }
   EXPECT_LE(plain / (kModes * kPositions), kPlainShare);
+}
+
+// Once the near nose has turned down behind the shaft (Position 12) it
+// covers none of the top left corner's open background.
+TEST_F(FrameVisibility, NearNoseOutOfTheCornerBehindTheShaftAtPositionTwelve) {
+  for (int mode = 0; mode < kModes; ++mode) {
+    EXPECT_EQ(CornerCover(Figures(mode, 2).map, Figures(mode, 12).map), 0.0) << "mode " << mode;
+  }
 }
 
 // Switching the mode changes only the top piece: wherever the two frames of
