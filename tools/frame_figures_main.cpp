@@ -53,9 +53,10 @@ int main() {
     Print("wall", f.side_wall);
     Print("rim", f.rim);
     std::printf(" cyl L %.0f R %.0f", f.cylinder_left, f.cylinder_right);
-    std::printf(" | middle lobe %.1f lip %.0f bar %.0f (shadow %.0f/%d) lower %.0f (shadow %.0f/%d)",
-                f.lobe[1].tone, f.lip.tone, f.bar.tone, f.bar_shadowed, f.bar_shadowed_pixels,
-                f.lower_segment.tone, f.lower_segment_shadowed, f.lower_segment_shadowed_pixels);
+    std::printf(
+        " | middle lobe %.1f lip %.0f bar %.0f (shadow %.0f/%d) lower %.0f (shadow %.0f/%d)",
+        f.lobe[1].tone, f.lip.tone, f.bar.tone, f.bar_shadowed, f.bar_shadowed_pixels,
+        f.lower_segment.tone, f.lower_segment_shadowed, f.lower_segment_shadowed_pixels);
     std::printf(" plain %.3f corner cover %.2f\n", f.plain_share,
                 render::CornerCover(all[static_cast<std::size_t>(i / 18 * 18 + 2)].map, f.map));
   }
