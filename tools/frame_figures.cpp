@@ -178,6 +178,19 @@ Seen JudgePart(const PartMap& map, const std::vector<double>& tone, Part part) {
   return Judge(map, tone, Select(map, [&](Part q) { return q == part; }), part);
 }
 
+double CornerCover(const PartMap& reference, const PartMap& map) {
+  int open = 0;
+  int covered = 0;
+  for (int y = 0; y < kCornerHeight; ++y) {
+    for (int x = 0; x < kCornerWidth; ++x) {
+      if (reference.At(x, y) != Part::kBackground) continue;
+      ++open;
+      covered += map.At(x, y) == Part::kNearNose ? 1 : 0;
+    }
+  }
+  return open > 0 ? static_cast<double>(covered) / open : 0.0;
+}
+
 std::vector<double> Tones(const frames::Picture& p) {
   std::vector<double> tone(static_cast<std::size_t>(p.width) * p.height);
   for (int y = 0; y < p.height; ++y) {
@@ -274,6 +287,24 @@ FrameFigures Measure(int index, const std::vector<double>& tone) {
   f.lip = JudgePart(map, tone, Part::kLip);
   f.side_wall = JudgePart(map, tone, Part::kSideWall);
   f.rim = JudgePart(map, tone, Part::kRim);
+
+  const Mask shadow = KeyShadow(scene, FrameCamera(), kW, kH);
+  const auto shadowed = [&](Part part) {
+    Mask m2 = Select(map, [&](Part p) { return p == part; });
+    for (std::size_t k = 0; k < m2.size(); ++k) m2[k] = m2[k] && shadow[k];
+    return m2;
+  };
+  const Mask bar_dark = shadowed(Part::kBar);
+  const Mask lower_dark = shadowed(Part::kLowerSegment);
+  f.bar_shadowed = MeanTone(bar_dark, tone);
+  f.bar_shadowed_pixels = Count(bar_dark);
+  f.lower_segment_shadowed = MeanTone(lower_dark, tone);
+  f.lower_segment_shadowed_pixels = Count(lower_dark);
+
+  const auto plain = static_cast<int>(std::count_if(map.parts.begin(), map.parts.end(), [](Part p) {
+    return p == Part::kBackground || p == Part::kCylinderOutside;
+  }));
+  f.plain_share = static_cast<double>(plain) / static_cast<double>(map.parts.size());
 
   const Mask outside = Select(map, [](Part p) { return p == Part::kCylinderOutside; });
   int left = kW;

@@ -73,6 +73,16 @@ struct FrameFigures {
   double corner_near_lobe = 0.0;
 
   Seen bar, lower_segment, lip, side_wall, rim;
+  // Mean tone of the bar's and the lower segments' pixels that lie in the key
+  // light's shadow (the shaft's shadow on the top piece), and their counts.
+  double bar_shadowed = 0.0;
+  int bar_shadowed_pixels = 0;
+  double lower_segment_shadowed = 0.0;
+  int lower_segment_shadowed_pixels = 0;
+
+  // Share of the picture that shows only the outer cylinder's plain outside
+  // or nothing at all.
+  double plain_share = 0.0;
   // Mean tone of the outer cylinder's outside in the left and right quarters
   // of its width.
   double cylinder_left = 0.0;
@@ -84,6 +94,14 @@ struct FrameFigures {
 // How `part`'s pixels in `map` stand out from the parts around them, by
 // the tones of a frame of the map's size.
 Seen JudgePart(const PartMap& map, const std::vector<double>& tone, Part part);
+
+// The top left corner block that the near lobe's nose reaches into.
+inline constexpr int kCornerWidth = 150;
+inline constexpr int kCornerHeight = 100;
+
+// Of the corner block's pixels that show background in `reference`, the
+// share that shows the near lobe's nose in `map`.
+double CornerCover(const PartMap& reference, const PartMap& map);
 
 // A decoded frame's luma, width * height, row after row.
 std::vector<double> Tones(const frames::Picture& picture);

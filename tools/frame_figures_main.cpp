@@ -24,8 +24,12 @@ void Print(const char* name, const render::Seen& s) {
 int main() {
   const frames::HolderSet set = frames::HolderSet::Decode(frames::BuiltInLayout());
   std::printf("per part: pixels/least tone difference to a neighbour, '!' = not visible\n");
+  std::vector<render::FrameFigures> all;
+  for (int i = 0; i < 36; ++i) all.push_back(render::Measure(i, render::Tones(set.Holder(i + 1))));
+  double plain = 0.0;
   for (int i = 0; i < 36; ++i) {
-    const render::FrameFigures f = render::Measure(i, render::Tones(set.Holder(i + 1)));
+    const render::FrameFigures& f = all[static_cast<std::size_t>(i)];
+    plain += f.plain_share;
     std::printf("mode %d P%-2d", i / 18, i % 18);
     for (int l = 0; l < 3; ++l) {
       const char* names[3] = {"N", "M", "F"};
@@ -48,7 +52,14 @@ int main() {
     Print("lip", f.lip);
     Print("wall", f.side_wall);
     Print("rim", f.rim);
-    std::printf(" cyl L %.0f R %.0f\n", f.cylinder_left, f.cylinder_right);
+    std::printf(" cyl L %.0f R %.0f", f.cylinder_left, f.cylinder_right);
+    std::printf(
+        " | middle lobe %.1f lip %.0f bar %.0f (shadow %.0f/%d) lower %.0f (shadow %.0f/%d)",
+        f.lobe[1].tone, f.lip.tone, f.bar.tone, f.bar_shadowed, f.bar_shadowed_pixels,
+        f.lower_segment.tone, f.lower_segment_shadowed, f.lower_segment_shadowed_pixels);
+    std::printf(" plain %.3f corner cover %.2f\n", f.plain_share,
+                render::CornerCover(all[static_cast<std::size_t>(i / 18 * 18 + 2)].map, f.map));
   }
+  std::printf("plain share over the 36 frames: %.3f\n", plain / 36.0);
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -42,6 +43,15 @@ constexpr int kAtTheEdge = 10;
 // The right side of the outer cylinder is darker than its left by at least
 // this many levels.
 constexpr double kShadowedSide = 30.0;
+// The middle lobe drives the bar in mode 1: its mean tone at least this, so
+// that it reads as steel and not as a hole between the outer lobes.
+constexpr double kMiddleLobeTone = 80.0;
+// Top piece parts that the eye must tell apart at a glance (the lips from the
+// bar, the bar from the lower segments) differ by at least this many levels.
+constexpr double kTopPieceToneGap = 24.0;
+// At most this share of the picture, over the 36 frames, shows nothing or only
+// the outer cylinder's plain outside.
+constexpr double kPlainShare = 0.15;
 
 std::string Describe(const char* what, const Seen& s) {
   return std::string(what) + ": " + std::to_string(s.pixels) + " px, tone " +
@@ -65,6 +75,12 @@ struct Row {
 // Names the row in test listings instead of its bytes.
 void PrintTo(const Row& row, std::ostream* os) {
   *os << row.name;
+}
+
+std::string ToneGap(const char* a, double tone_a, const char* b, double tone_b) {
+  if (std::abs(tone_a - tone_b) >= kTopPieceToneGap) return "";
+  return std::string(a) + " " + std::to_string(static_cast<int>(tone_a)) + " against " + b + " " +
+         std::to_string(static_cast<int>(tone_b)) + "; ";
 }
 
 std::string NoseSeen(const FrameFigures& f, int lobe) {
@@ -159,7 +175,75 @@ const Row kRows[] = {
        }
        return out;
      }},
+    {"MiddleLobeLightEnoughAndToldFromItsNeighbours", kBothModes, 0, 17,
+     [](const FrameFigures& f) {
+       const Seen& s = f.lobe[kMiddle];
+       if (s.tone >= kMiddleLobeTone && s.visible) return std::string();
+       return Describe("middle lobe", s);
+     }},
+    {"LipsFarFromTheBarInTone", kBothModes, 0, 17,
+     [](const FrameFigures& f) {
+       if (f.lip.pixels < kVisiblePixels) return Describe("lips", f.lip);
+       return ToneGap("lips", f.lip.tone, "bar", f.bar.tone);
+     }},
+    {"BarFarFromTheLowerSegmentsInToneInTheLightAndInTheShaftsShadow", kBothModes, 0, 17,
+     [](const FrameFigures& f) {
+       std::string out = ToneGap("bar", f.bar.tone, "lower segments", f.lower_segment.tone);
+       // A shadowed bar beside lit lower segments, and the two in shadow
+       // side by side, must still read as two parts.
+       if (f.bar_shadowed_pixels >= kVisiblePixels) {
+         out += ToneGap("shadowed bar", f.bar_shadowed, "lower segments", f.lower_segment.tone);
+         if (f.lower_segment_shadowed_pixels >= kVisiblePixels) {
+           out += ToneGap("shadowed bar", f.bar_shadowed, "shadowed lower segments",
+                          f.lower_segment_shadowed);
+         }
+       }
+       return out;
+     }},
 };
+
+// CornerCover counts only the corner block's pixels that are background in
+// the reference map, and of those only the ones the near nose covers.
+TEST(CornerCover, CountsTheNearNoseOverTheReferencesOpenCorner) {
+  const auto blank = [] {
+    return PartMap{640, 480, std::vector<Part>(640 * 480, Part::kBackground)};
+  };
+  const auto fill = [](PartMap& m, int x0, int y0, int x1, int y1, Part p) {
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) m.parts[static_cast<std::size_t>(y) * 640 + x] = p;
+    }
+  };
+  constexpr int kHalf = kCornerWidth / 2;
+  struct Case {
+    const char* what;
+    Part reference_left;  // what the reference shows in the corner's left half
+    int covered_from;     // the frame shows `covering` over these columns
+    int covered_to;
+    Part covering;
+    double cover;
+  };
+  const Case cases[] = {
+      {"nose over an open corner", Part::kBackground, 0, kCornerWidth, Part::kNearNose, 1.0},
+      {"nose over half an open corner", Part::kBackground, 0, kHalf, Part::kNearNose, 0.5},
+      {"nose only where the journal stood", Part::kJournalEndFace, 0, kHalf, Part::kNearNose, 0.0},
+      {"nose over the open half beside the journal", Part::kJournalEndFace, kHalf, kCornerWidth,
+       Part::kNearNose, 1.0},
+      {"another part of the near lobe is not its nose", Part::kBackground, 0, kCornerWidth,
+       Part::kNearFlank, 0.0},
+      {"the far nose is not the near nose", Part::kBackground, 0, kCornerWidth, Part::kFarNose,
+       0.0},
+  };
+  for (const Case& c : cases) {
+    PartMap reference = blank();
+    fill(reference, 0, 0, kHalf, kCornerHeight, c.reference_left);
+    PartMap frame = blank();
+    fill(frame, c.covered_from, 0, c.covered_to, kCornerHeight, c.covering);
+    // Outside the corner block nothing counts.
+    fill(frame, kCornerWidth, 0, 640, 480, Part::kNearNose);
+    fill(frame, 0, kCornerHeight, kCornerWidth, 480, Part::kNearNose);
+    EXPECT_DOUBLE_EQ(CornerCover(reference, frame), c.cover) << c.what;
+  }
+}
 
 class FrameVisibility : public testing::TestWithParam<Row> {
  protected:
@@ -207,6 +291,24 @@ TEST_F(FrameVisibility, NosesLowestInThePictureAtPositionFifteen) {
       EXPECT_LT(lowest[static_cast<std::size_t>(p)], lowest[15])
           << "mode " << mode << ", Position " << p;
     }
+  }
+}
+
+// The mechanism fills the picture: little of it, over the whole run, is
+// empty or the outer cylinder's plain side.
+TEST_F(FrameVisibility, PictureSpentOnTheMechanism) {
+  double plain = 0.0;
+  for (int mode = 0; mode < kModes; ++mode) {
+    for (int p = 0; p < kPositions; ++p) plain += Figures(mode, p).plain_share;
+  }
+  EXPECT_LE(plain / (kModes * kPositions), kPlainShare);
+}
+
+// Once the near nose has turned down behind the shaft (Position 12) it
+// covers none of the top left corner's open background.
+TEST_F(FrameVisibility, NearNoseOutOfTheCornerBehindTheShaftAtPositionTwelve) {
+  for (int mode = 0; mode < kModes; ++mode) {
+    EXPECT_EQ(CornerCover(Figures(mode, 2).map, Figures(mode, 12).map), 0.0) << "mode " << mode;
   }
 }
 

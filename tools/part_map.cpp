@@ -1,5 +1,7 @@
 #include "tools/part_map.h"
 
+#include "tools/shading.h"
+
 namespace render {
 PartMap MapParts(const Scene& scene, const Camera& camera, int width, int height) {
   PartMap map{width, height,
@@ -36,6 +38,23 @@ std::vector<std::uint8_t> ShaftOutline(const Scene& scene, const Camera& camera,
     for (int x = 0; x < width; ++x) {
       const Ray ray = PictureRay(camera, width, height, x + 0.5, y + 0.5);
       mask[static_cast<std::size_t>(y) * width + x] = FirstHit(bare, ray) ? 1 : 0;
+    }
+  }
+  return mask;
+}
+
+std::vector<std::uint8_t> KeyShadow(const Scene& scene, const Camera& camera, int width,
+                                    int height) {
+  const Vec3 light = LightDirection();
+  std::vector<std::uint8_t> mask(static_cast<std::size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Ray ray = PictureRay(camera, width, height, x + 0.5, y + 0.5);
+      const auto s = FirstHit(scene, ray);
+      if (!s) continue;
+      const bool shadowed = Dot(s->hit.normal, light) <= 0.0 ||
+                            FirstHit(scene, {s->point + s->hit.normal * 1e-5, light}).has_value();
+      mask[static_cast<std::size_t>(y) * width + x] = shadowed ? 1 : 0;
     }
   }
   return mask;

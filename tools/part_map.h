@@ -34,4 +34,10 @@ PartMap MapParts(const Scene& scene, const Camera& camera, int width, int height
 std::vector<std::uint8_t> ShaftOutline(const Scene& scene, const Camera& camera, int width,
                                        int height);
 
+// 1 where the point a pixel's centre shows lies in the key light's shadow
+// (turned away from the light or with a solid between), 0 where it is lit or
+// nothing is hit.
+std::vector<std::uint8_t> KeyShadow(const Scene& scene, const Camera& camera, int width,
+                                    int height);
+
 }  // namespace render

@@ -139,8 +139,11 @@ Camera FrameCamera() {
   // in the picture and a nose pressing the top piece shows below the shaft;
   // high enough that the lobes' flanks stay behind the shaft while the noses
   // point away. Most of the shaft's upper side lies above the picture; the
-  // near journal's end face stands at the left edge.
-  return {{-2.905, -13.899, 6.231}, {4.6, -0.9, -1.75}, {0.0, 0.0, 1.0}, Radians(22.5)};
+  // near journal's end face stands at the left edge. The view is narrow and
+  // turned a little up and right, keeping the thin shaft's way out at the top
+  // right corner, so that the mechanism fills the picture and little of the
+  // outer cylinder's plain side shows below the rim.
+  return {{-2.905, -13.899, 6.231}, {4.721, -0.913, -1.655}, {0.0, 0.0, 1.0}, Radians(21.84)};
 }
 
 Ray PictureRay(const Camera& camera, int width, int height, double px, double py) {

@@ -60,14 +60,26 @@ double Surroundings(Vec3 direction) {
 // it, so that a darker steel reads darker all over.
 Finish Steel(double lightness) {
   const double shine = lightness / 0.36;
-  return {{lightness, lightness * 1.02, lightness * 1.08}, 0.16, 0.7 * shine, 30.0, 0.15 * shine};
+  return {{lightness, lightness * 1.02, lightness * 1.08}, 0.16, 0.7 * shine, 30.0, 0.07 * shine};
+}
+
+// A darker steel with a cool tint: the middle lobe, told from the outer
+// lobes by its hue as well as its tone.
+Finish BlueSteel(double lightness) {
+  Finish f = Steel(lightness);
+  f.colour = {lightness * 0.86, lightness * 0.97, lightness * 1.22};
+  return f;
 }
 
 // Finishes chosen so that neighbouring parts differ in tone: the polished
-// journal lightest, the outer lobes mid grey, the smaller middle lobe and the
-// thin shaft darker, the grooves darkest; on the top piece the bar light, the
-// lips lighter still, the lower segments and the side wall darker; the outer
-// cylinder's rim lighter than its outside, its inner wall dark.
+// journal lightest, the outer lobes mid grey, the smaller middle lobe a darker
+// steel with a cool tint (light enough to follow as it drives the bar in mode
+// 1), the thin shaft darker, the grooves darkest; on the top piece the bar
+// light, the lips lighter still (lit well even on their inner faces, so they
+// stand clear of the bar), the lower segments dark and the side wall between;
+// the outer cylinder's rim lighter than its outside, its inner wall dark.
+// Steel mirrors its surroundings only faintly: sharp mirrored streaks cost
+// bytes in every frame and tell the eye nothing about the mechanism.
 Finish FinishOf(Part part) {
   switch (part) {
     case Part::kJournalEndFace:
@@ -80,19 +92,19 @@ Finish FinishOf(Part part) {
     case Part::kMiddleBaseCircle:
     case Part::kMiddleFlank:
     case Part::kMiddleNose:
-      return Steel(0.035);
+      return BlueSteel(0.16);
     case Part::kThinShaft:
       return Steel(0.13);
     case Part::kBar:
       return {{0.92, 0.66, 0.38}, 0.30, 0.18, 24.0, 0.0};
     case Part::kLowerSegment:
-      return {{0.22, 0.14, 0.065}, 0.30, 0.12, 24.0, 0.0};
+      return {{0.064, 0.042, 0.019}, 0.30, 0.12, 24.0, 0.0};
     case Part::kLip:
-      return {{1.0, 0.97, 0.80}, 0.30, 0.18, 24.0, 0.0};
+      return {{1.0, 0.97, 0.80}, 0.42, 0.18, 24.0, 0.0};
     case Part::kSideWall:
       return {{0.36, 0.22, 0.10}, 0.30, 0.12, 24.0, 0.0};
     case Part::kCylinderOutside:
-      return {{0.03, 0.18, 0.045}, 0.16, 0.25, 24.0, 0.05};
+      return {{0.033, 0.198, 0.05}, 0.16, 0.25, 24.0, 0.05};
     case Part::kRim:
       return {{0.06, 0.26, 0.08}, 0.16, 0.25, 24.0, 0.05};
     case Part::kCylinderInner:
