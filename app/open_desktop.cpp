@@ -51,7 +51,7 @@ std::unique_ptr<Desktop> OpenDesktop(const DesktopOptions& options) {
     // The X11 window serves nearly every X display; any it cannot (no
     // server there, an unusual visual) goes to SDL, which reports its own
     // reason or tries the next driver.
-    if (auto desktop = x11::OpenX11Desktop(options, make_holders, ShowSdlMessage)) {
+    if (auto desktop = x11::OpenX11Desktop(options, make_holders)) {
       return desktop;
     }
   }

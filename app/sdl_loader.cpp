@@ -62,10 +62,4 @@ std::unique_ptr<Desktop> OpenSdlDesktop(const DesktopOptions& options,
   return std::unique_ptr<Desktop>(open(&options, &make_holders));
 }
 
-void ShowSdlMessage(std::string_view text) {
-  std::string error;
-  const auto show = Find<sdl::ShowMessageEntry>(sdl::ShowMessageSymbol, error);
-  if (show != nullptr) show(std::string(text).c_str());
-}
-
 }  // namespace app

@@ -10,7 +10,6 @@
 //  2. OpenSdlDesktop never returns null: a module that cannot be loaded
 //     ends the process with status 1 and one line naming the cause, as a
 //     missing display does.
-//  3. ShowSdlMessage does nothing where the module cannot be loaded.
 #pragma once
 
 #include <memory>
@@ -23,7 +22,5 @@ namespace app {
 
 std::unique_ptr<Desktop> OpenSdlDesktop(const DesktopOptions& options,
                                         const HolderFactory& make_holders);
-
-void ShowSdlMessage(std::string_view text);
 
 }  // namespace app

@@ -24,7 +24,6 @@ app::Desktop& SharedDesktop() {
     app::DesktopOptions options;
     options.video_driver = OnADesktop() ? "" : "dummy";
     options.wait_for_refresh = false;
-    options.fatal_message_box = false;
     auto opened = app::OpenDesktop(options);
     opened->ShowWindow();
     return opened;

@@ -36,9 +36,6 @@ struct DesktopOptions {
   // Wait for the display's refresh between two presentations (PresentPacer
   // keeps it). Benchmarks switch it off to measure the presentation itself.
   bool wait_for_refresh = true;
-  // Also show a fatal error in a message box where a display is available.
-  // Tests switch it off, since the box waits for the user.
-  bool fatal_message_box = true;
 };
 
 class Desktop : public Platform {

@@ -30,15 +30,8 @@ namespace {
 
 constexpr std::string_view CompositorGone = "the Wayland compositor closed the connection";
 
-[[noreturn]] void ReportFatal(std::string_view what, SDL_Window* window, bool message_box) {
+[[noreturn]] void ReportFatal(std::string_view what) {
   PrintFatal(what);
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool has_display = driver != nullptr && std::string_view(driver) != "dummy" &&
-                           std::string_view(driver) != "offscreen";
-  if (message_box && has_display) {
-    const std::string text(what);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, ProgramName, text.c_str(), window);
-  }
   EndWith(EXIT_FAILURE);
 }
 
@@ -166,7 +159,7 @@ struct SdlDesktop::Impl {
 
   [[noreturn]] void Fatal(std::string_view what) const {
     CheckCompositor();
-    ReportFatal(what, window, options.fatal_message_box);
+    ReportFatal(what);
   }
 
   // Fills client-area rectangle `r`, each pixel as a scale x scale block.
@@ -352,10 +345,6 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(const DesktopOptions& options,
   }
   if (impl->holders == nullptr) impl->Fatal("no frame holders");
   return std::unique_ptr<SdlDesktop>(new SdlDesktop(std::move(impl)));
-}
-
-void SdlDesktop::ShowMessage(const char* text) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, ProgramName, text, nullptr);
 }
 
 void SdlDesktop::ShowWindow() {

@@ -61,11 +61,6 @@ class SdlDesktop final : public Desktop {
   SdlDesktop& operator=(const SdlDesktop&) = delete;
   ~SdlDesktop() override;
 
-  // Shows `text` as a fatal error in a message box of its own, without a
-  // window of ours; returns when the box is closed, or at once without a
-  // display.
-  static void ShowMessage(const char* text);
-
   void ShowWindow() override;
   const frames::Picture& HolderPicture(int k) override;
   void AssignPicture(const frames::Picture& picture) override;

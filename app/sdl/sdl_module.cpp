@@ -1,4 +1,4 @@
-// The module's two entry points (sdl_module.h).
+// The module's entry point (sdl_module.h).
 #include "app/sdl/sdl_module.h"
 
 #include "app/sdl/sdl_desktop.h"
@@ -8,10 +8,6 @@ extern "C" {
 __attribute__((visibility("default"))) app::Desktop* bimodulift_open_sdl_desktop(
     const app::DesktopOptions* options, const app::HolderFactory* make_holders) {
   return app::sdl::SdlDesktop::Open(*options, *make_holders).release();
-}
-
-__attribute__((visibility("default"))) void bimodulift_show_sdl_message(const char* text) {
-  app::sdl::SdlDesktop::ShowMessage(text);
 }
 
 }  // extern "C"

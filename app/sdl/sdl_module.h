@@ -1,6 +1,5 @@
 // The SDL desktop as a module of its own, loaded only where the program needs
-// it: on every display but X11 (native Wayland above all), and to show a
-// fatal error in a message box.
+// it: on every display but X11 (native Wayland above all).
 //
 // Debian's SDL 2 brings some fifty libraries (sound servers, codecs, the
 // session bus, ...) whose loading and relocation alone take longer than the
@@ -8,7 +7,7 @@
 // loaded on X11, and elsewhere they load while the frames decode.
 //
 // Invariants:
-//  1. The module exports exactly the two C entry points below; the program
+//  1. The module exports exactly the C entry point below; the program
 //     finds them with dlsym under these names.
 //  2. What the module creates is owned by the program from then on; both
 //     share one C++ run time.
@@ -20,13 +19,9 @@
 namespace app::sdl {
 
 inline constexpr const char* OpenDesktopSymbol = "bimodulift_open_sdl_desktop";
-inline constexpr const char* ShowMessageSymbol = "bimodulift_show_sdl_message";
 
 // Opens the SDL desktop (SdlDesktop::Open) and hands it to the caller.
 using OpenDesktopEntry = Desktop* (*)(const DesktopOptions* options,
                                       const HolderFactory* make_holders);
-// Shows `text` as a fatal error in a message box of its own; returns when the
-// user has closed it, or at once where no display can show it.
-using ShowMessageEntry = void (*)(const char* text);
 
 }  // namespace app::sdl

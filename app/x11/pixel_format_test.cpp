@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace app::x11 {
@@ -19,6 +20,9 @@ struct PixelCase {
   std::uint8_t r, g, b;
   std::uint32_t pixel;
 };
+void PrintTo(const PixelCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PixelValueTest : public ::testing::TestWithParam<PixelCase> {};
 

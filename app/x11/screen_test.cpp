@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct CentringCase {
   std::vector<Monitor> monitors;
   Rect area;
 };
+void PrintTo(const CentringCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CentringTest : public ::testing::TestWithParam<CentringCase> {};
 

@@ -32,7 +32,11 @@ bool SetWindowProperties(Display* display, Window window, const Atoms& atoms, Re
   const bool allocated = size != nullptr && wm != nullptr && class_hint != nullptr &&
                          XStringListToTextProperty(&caption_text, 1, &title) != 0;
   if (allocated) {
-    size->flags = USPosition | PSize | PMinSize | PMaxSize;
+    // The program's choice of place, with the centre as its reference: a
+    // window manager centres the decorated frame where the client would
+    // have been centred.
+    size->flags = PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
+    size->win_gravity = CenterGravity;
     size->x = placement.x;
     size->y = placement.y;
     size->width = size->min_width = size->max_width = placement.w;

@@ -5,8 +5,8 @@
 namespace app::x11 {
 
 std::unique_ptr<Desktop> OpenX11Desktop(const DesktopOptions& options,
-                                        const HolderFactory& make_holders, MessageBox message_box) {
-  return OpenX11Window(options, make_holders, std::move(message_box));
+                                        const HolderFactory& make_holders) {
+  return OpenX11Window(options, make_holders);
 }
 
 }  // namespace app::x11

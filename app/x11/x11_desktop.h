@@ -32,10 +32,7 @@
 
 namespace app::x11 {
 
-// Shows a fatal error to the user in a window of its own; may be empty.
-using MessageBox = std::function<void(std::string_view)>;
-
 std::unique_ptr<Desktop> OpenX11Desktop(const DesktopOptions& options,
-                                        const HolderFactory& make_holders, MessageBox message_box);
+                                        const HolderFactory& make_holders);
 
 }  // namespace app::x11

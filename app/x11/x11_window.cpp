@@ -23,12 +23,24 @@
 namespace app::x11 {
 namespace {
 
-// Whether pictures in the frames' byte order (B, G, R, X) can go to this
-// visual as they are.
-bool ServesVisual(const Visual* visual, int depth) {
-  return visual->c_class == TrueColor && (depth == 24 || depth == 32) &&
-         visual->red_mask == 0xFF0000 && visual->green_mask == 0x00FF00 &&
-         visual->blue_mask == 0x0000FF;
+// The visual to draw with: the screen's own where it is true colour (depth
+// 16, 24 or 30 alike), else a true-colour one of depth 24; null where the
+// screen offers none.
+Visual* TrueColourVisual(Display* display, int screen, int& depth) {
+  depth = DefaultDepth(display, screen);
+  Visual* visual = DefaultVisual(display, screen);
+  if (visual->c_class == TrueColor) return visual;
+  XVisualInfo info{};
+  if (XMatchVisualInfo(display, screen, 24, TrueColor, &info) == 0) return nullptr;
+  depth = info.depth;
+  return info.visual;
+}
+
+// Whether a window manager runs: it alone may redirect the root's children.
+bool WindowManagerRuns(Display* display, Window root) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, root, &attributes) != 0 &&
+         (attributes.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
 int ViewerButtons(unsigned state) {
@@ -50,10 +62,9 @@ std::string ClassName() {
 
 }  // namespace
 
-X11Window::X11Window(const DesktopOptions& options, MessageBox message_box, Display* display,
+X11Window::X11Window(const DesktopOptions& options, Display* display,
                      std::unique_ptr<ScreenQueries> screen)
     : options_(options),
-      message_box_(std::move(message_box)),
       display_(display),
       screen_(std::move(screen)),
       pacer_(options.wait_for_refresh, 0) {}
@@ -61,17 +72,21 @@ X11Window::X11Window(const DesktopOptions& options, MessageBox message_box, Disp
 X11Window::~X11Window() {
   image_.reset();
   if (gc_ != nullptr) XFreeGC(display_, gc_);
+  if (face_gc_ != nullptr) XFreeGC(display_, face_gc_);
   if (window_ != 0) XDestroyWindow(display_, window_);
   GuardWindow(0);
   XCloseDisplay(display_);
 }
 
-bool X11Window::Create() {
+void X11Window::Create() {
   const int screen = DefaultScreen(display_);
   const Window root = RootWindow(display_, screen);
-  Visual* visual = DefaultVisual(display_, screen);
-  const int depth = DefaultDepth(display_, screen);
-  if (!ServesVisual(visual, depth)) return false;
+  int depth = 0;
+  Visual* visual = TrueColourVisual(display_, screen, depth);
+  if (visual == nullptr) {
+    ReportNoDisplay(std::string("the X display ") + DisplayString(display_) +
+                    " offers no true-colour visual to draw on");
+  }
   atoms_ = InternAtoms(display_);
   if (screen_ == nullptr) screen_ = XScreenQueries(display_, atoms_[NetWorkarea]);
 
@@ -83,7 +98,10 @@ bool X11Window::Create() {
   const int width = ClientWidth * scale_;
   const int height = ClientHeight * scale_;
   image_ = WindowImage::Create(display_, visual, depth, width, height);
-  if (image_ == nullptr) return false;
+  if (image_ == nullptr) {
+    ReportNoDisplay(std::string("the X display ") + DisplayString(display_) + " draws " +
+                    std::to_string(depth) + "-bit pixels in a form this program does not write");
+  }
 
   XSetWindowAttributes attributes{};
   // No background: the image covers the whole window, and a background
@@ -94,20 +112,29 @@ bool X11Window::Create() {
                           ExposureMask | StructureNotifyMask;
   const Rect placement{monitor.x + (monitor.w - width) / 2, monitor.y + (monitor.h - height) / 2,
                        width, height};
+  unsigned long mask = CWBackPixmap | CWBitGravity | CWEventMask;
+  if (visual != DefaultVisual(display_, screen)) {
+    // A visual of its own needs a colormap and border of its own.
+    attributes.colormap = XCreateColormap(display_, root, visual, AllocNone);
+    attributes.border_pixel = 0;
+    mask |= CWColormap | CWBorderPixel;
+  }
   window_ = XCreateWindow(display_, root, placement.x, placement.y, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height), 0, depth, InputOutput, visual,
-                          CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
+                          static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask,
+                          &attributes);
   GuardWindow(window_);
   if (!SetWindowProperties(display_, window_, atoms_, placement, ClassName(), WindowCaption)) {
     Fatal("out of memory");
   }
   gc_ = XCreateGC(display_, window_, 0, nullptr);
+  XGCValues face{};
+  face.foreground = image_->PixelOf(Face);
+  face_gc_ = XCreateGC(display_, window_, GCForeground, &face);
 
   const PixelTarget target = image_->Target();
   for (const FilledRect& part : SurfaceChrome()) {
     FillClientRect(target, part.rect, part.colour, scale_);
   }
-  return true;
 }
 
 void X11Window::TakeHolders(std::unique_ptr<HolderSource> holders) {
@@ -156,7 +183,6 @@ void X11Window::EndProcess() {
 
 void X11Window::Fatal(std::string_view what) {
   PrintFatal(what);
-  if (options_.fatal_message_box && message_box_) message_box_(what);
   EndWith(EXIT_FAILURE);
 }
 
@@ -186,6 +212,22 @@ void X11Window::Present() {
     // Asked for once frame 0 is out, off the way to it.
     pacer_.SetRefreshHz(screen_->RefreshHz());
     refresh_known_ = true;
+  }
+}
+
+// Sends device rectangle `r` of the window again: the image where it
+// reaches, the face colour beyond it, where a window manager made the window
+// larger than asked (maximised, tiled, full screen).
+void X11Window::Repaint(Rect r) {
+  image_->Put(window_, gc_, r);
+  const Rect image = Scaled(ClientArea, scale_);
+  // Everything beyond the image out to the exposed area's far corner.
+  const UncoveredArea beyond = UncoveredClientArea(
+      {0, 0, std::max(image.w, r.x + r.w), std::max(image.h, r.y + r.h)}, image);
+  for (int i = 0; i < beyond.count; ++i) {
+    const Rect& part = beyond.rects[static_cast<std::size_t>(i)];
+    XFillRectangle(display_, window_, face_gc_, part.x, part.y, static_cast<unsigned>(part.w),
+                   static_cast<unsigned>(part.h));
   }
 }
 
@@ -245,17 +287,18 @@ void X11Window::Dispatch(XEvent& event, SurfaceEvents& handlers) {
       }
       break;
     }
-    case Expose: {
-      const XExposeEvent& expose = event.xexpose;
-      image_->Put(window_, gc_, {expose.x, expose.y, expose.width, expose.height});
-      if (expose.count == 0) XFlush(display_);
+    case Expose:
+      Repaint({event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
+      if (event.xexpose.count == 0) XFlush(display_);
       break;
-    }
     case MapNotify:
       if (!focused_) {
-        // Without a window manager nobody else gives the window the focus.
-        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        // Without a window manager nobody else gives the window the focus;
+        // with one, the focus is its to give.
         focused_ = true;
+        if (!WindowManagerRuns(display_, RootWindow(display_, DefaultScreen(display_)))) {
+          XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        }
       }
       break;
     case MappingNotify:
@@ -274,17 +317,13 @@ void X11Window::Dispatch(XEvent& event, SurfaceEvents& handlers) {
 }
 
 std::unique_ptr<X11Window> OpenX11Window(const DesktopOptions& options,
-                                         const HolderFactory& make_holders, MessageBox message_box,
+                                         const HolderFactory& make_holders,
                                          std::unique_ptr<ScreenQueries> screen) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return nullptr;
-  auto window =
-      std::make_unique<X11Window>(options, std::move(message_box), display, std::move(screen));
+  auto window = std::make_unique<X11Window>(options, display, std::move(screen));
   WatchErrors();
-  if (!window->Create()) {
-    StopWatchingErrors();
-    return nullptr;  // closes the display again
-  }
+  window->Create();
   // Last, so that pictures still being decoded are waited for as late as
   // possible.
   try {

@@ -11,13 +11,16 @@
 // user scale, clicks and double clicks by ClickCounter and ClickTracker.
 //
 // Invariants:
-//  1. Create makes the window hidden; ShowWindow maps it, and the first
-//     MapNotify gives it the keyboard focus.
+//  1. Create makes the window hidden; ShowWindow maps it. At the first
+//     MapNotify the window takes the keyboard focus itself where no window
+//     manager runs to give it.
 //  2. Handlers run only inside PumpEvents, one event at a time, in arrival
 //     order; a picture assigned before a PumpEvents is on the screen when
 //     it returns. Pictures are never copied except into the image itself.
-//  3. An Expose sends the exposed part of the image again; the image always
-//     holds the whole client area as it should look.
+//  3. An Expose sends the exposed part of the image again, and paints the
+//     face colour over any part of a window made larger than asked: the
+//     surface keeps its size, place and edge. The image always holds the
+//     whole client area as it should look.
 //  4. _NET_WM_PING is answered on the root window with the window manager's
 //     own message; WM_DELETE_WINDOW ends the process with status 0.
 //  5. The display's refresh rate is asked for once frame 0 is out, and from
@@ -44,15 +47,14 @@ class X11Window final : public Desktop {
  public:
   // Takes `display`, which it closes; `screen` answers where to centre and
   // how often to present (XScreenQueries for the product).
-  X11Window(const DesktopOptions& options, MessageBox message_box, Display* display,
-            std::unique_ptr<ScreenQueries> screen);
+  X11Window(const DesktopOptions& options, Display* display, std::unique_ptr<ScreenQueries> screen);
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;
   ~X11Window() override;
 
-  // The window and its image, hidden; false where the display's visual does
-  // not take the frames' pixels.
-  bool Create();
+  // The window and its image, hidden. A display with no visual it can draw
+  // on ends the process with one line saying so.
+  void Create();
   void TakeHolders(std::unique_ptr<HolderSource> holders);
 
   void ShowWindow() override;
@@ -69,16 +71,17 @@ class X11Window final : public Desktop {
 
  private:
   void Present();
+  void Repaint(Rect r);
   void Key(XKeyEvent& key, SurfaceEvents& handlers);
   void Protocol(XClientMessageEvent& message);
   void Dispatch(XEvent& event, SurfaceEvents& handlers);
 
   DesktopOptions options_;
-  MessageBox message_box_;
   Display* display_;
   std::unique_ptr<ScreenQueries> screen_;
   Window window_ = 0;
   GC gc_ = nullptr;
+  GC face_gc_ = nullptr;  // fills what lies beyond the image
   std::unique_ptr<WindowImage> image_;
   Atoms atoms_{};
   int scale_ = 1;
@@ -98,11 +101,10 @@ class X11Window final : public Desktop {
 };
 
 // Opens the window on the display DISPLAY names, with every holder from
-// `make_holders`; null where it cannot serve that display (no server, a
-// visual it does not draw), having shown nothing. A null `screen` asks the
-// server itself.
+// `make_holders`; null where no X server answers there, having shown
+// nothing. A null `screen` asks the server itself.
 std::unique_ptr<X11Window> OpenX11Window(const DesktopOptions& options,
-                                         const HolderFactory& make_holders, MessageBox message_box,
+                                         const HolderFactory& make_holders,
                                          std::unique_ptr<ScreenQueries> screen = nullptr);
 
 }  // namespace app::x11

@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -156,7 +157,6 @@ class FakeScreen final : public ScreenQueries {
 DesktopOptions TestOptions() {
   DesktopOptions options;
   options.wait_for_refresh = false;  // nothing here is paced by time
-  options.fatal_message_box = false;
   return options;
 }
 
@@ -195,7 +195,7 @@ class X11WindowTest : public ::testing::Test {
 
   void Open(std::unique_ptr<ScreenQueries> screen = nullptr) {
     window_ = OpenX11Window(
-        TestOptions(), [] { return std::make_unique<FixtureHolders>(640, 480); }, nullptr,
+        TestOptions(), [] { return std::make_unique<FixtureHolders>(640, 480); },
         std::move(screen));
     ASSERT_NE(window_, nullptr);
   }
@@ -379,6 +379,138 @@ TEST_F(X11WindowTest, CentredOnTheMonitorTheScreenNames) {
   EXPECT_EQ(origin.y, (1536 - ClientHeight) / 2);
 }
 
+TEST_F(X11WindowTest, WithAWindowManagerTheFocusIsLeftToIt) {
+  XWarpPointer(observer_, None, root_, 0, 0, 0, 0, 0, 0);
+  XSetInputFocus(observer_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  // The observer takes the window manager's part: map requests come to it.
+  XSelectInput(observer_, root_, SubstructureRedirectMask | SubstructureNotifyMask);
+  XSync(observer_, False);
+  Open();
+  window_->ShowWindow();
+  window_->AssignPicture(window_->HolderPicture(1));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        XEvent event;
+        while (XCheckTypedEvent(observer_, MapRequest, &event)) {
+          XMapWindow(observer_, event.xmaprequest.window);
+        }
+        return Viewable();
+      },
+      "the window manager maps the window"));
+  // The ping's answer comes after the window has handled its MapNotify.
+  SendProtocol(observer_, window_->Id(), "_NET_WM_PING", 7);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        XEvent event;
+        return XCheckTypedEvent(observer_, ClientMessage, &event) == True;
+      },
+      "the ping answered"));
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(observer_, &focus, &revert);
+  EXPECT_EQ(focus, static_cast<Window>(PointerRoot));
+  XSelectInput(observer_, root_, NoEventMask);
+}
+
+TEST_F(X11WindowTest, AWindowMadeLargerKeepsItsSurfaceAndShowsTheFaceBeyond) {
+  Open();
+  ShowWith(5);
+  ASSERT_TRUE(PumpUntil([&] { return WrongPixels(Holder(5), ClientArea) == 0; }, "frame 5"));
+  // Without a window manager the size hints bind nobody.
+  XResizeWindow(observer_, window_->Id(), 900, 700);
+  XSync(observer_, False);
+  const auto face_beyond = [&] {
+    int wrong = 0;
+    XImage* shot = XGetImage(observer_, window_->Id(), 0, 0, 900, 700, AllPlanes, ZPixmap);
+    if (shot == nullptr) return false;
+    for (int y = 0; y < 700; y += 3) {
+      for (int x = 0; x < 900; x += 3) {
+        if (x < ClientWidth && y < ClientHeight) continue;
+        wrong += ScreenPixel(shot, x, y) != Face ? 1 : 0;
+      }
+    }
+    XDestroyImage(shot);
+    return wrong == 0;
+  };
+  EXPECT_TRUE(PumpUntil(face_beyond, "the face colour beyond the surface"));
+  EXPECT_EQ(WrongPixels(Holder(5), ClientArea), 0);
+}
+
+// --- Visuals ----------------------------------------------------------------
+
+// A screen of another depth: each channel of the frame's 8-bit value v goes to
+// a channel of n bits as v (2^n - 1) / 255, rounded.
+struct DepthCase {
+  const char* name;
+  const char* screen;
+  unsigned long red, green, blue;  // the visual's masks
+};
+void PrintTo(const DepthCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class X11DepthTest : public ::testing::TestWithParam<DepthCase> {};
+
+unsigned long Channel(std::uint8_t v, unsigned long mask) {
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const unsigned long top = mask >> shift;
+  return static_cast<unsigned long>(std::lround(v * static_cast<double>(top) / 255.0)) << shift;
+}
+
+TEST_P(X11DepthTest, ShowsTheExactFrameInTheVisualsOwnChannels) {
+  const DepthCase& c = GetParam();
+  PrivateServer server(c.screen);
+  setenv("DISPLAY", server.Name().c_str(), 1);
+  Display* observer = XOpenDisplay(nullptr);
+  ASSERT_NE(observer, nullptr);
+  Visual* visual = DefaultVisual(observer, DefaultScreen(observer));
+  ASSERT_EQ(visual->red_mask, c.red);
+  ASSERT_EQ(visual->green_mask, c.green);
+  ASSERT_EQ(visual->blue_mask, c.blue);
+
+  auto window =
+      OpenX11Window(TestOptions(), [] { return std::make_unique<FixtureHolders>(640, 480); });
+  ASSERT_NE(window, nullptr);
+  window->ShowWindow();
+  window->AssignPicture(window->HolderPicture(9));
+  const FixturePicture& picture = Holder(9);
+  Recorder recorder;
+  const auto wrong_pixels = [&] {
+    XImage* shot =
+        XGetImage(observer, window->Id(), 0, 0, ClientWidth, ClientHeight, AllPlanes, ZPixmap);
+    if (shot == nullptr) return ClientWidth * ClientHeight;
+    int wrong = 0;
+    for (int y = 0; y < ClientHeight; ++y) {
+      for (int x = 0; x < ClientWidth; ++x) {
+        const Rgb want = ExpectedClientPixel(picture, x, y);
+        const unsigned long pixel =
+            Channel(want.r, c.red) | Channel(want.g, c.green) | Channel(want.b, c.blue);
+        wrong += XGetPixel(shot, x, y) != pixel ? 1 : 0;
+      }
+    }
+    XDestroyImage(shot);
+    return wrong;
+  };
+  const auto give_up = Clock::now() + Patience;
+  int wrong = -1;
+  while (Clock::now() < give_up && (wrong = wrong_pixels()) != 0) {
+    window->PumpEvents(recorder);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(wrong, 0);
+  window.reset();
+  XCloseDisplay(observer);
+  setenv("DISPLAY", shared_server->Name().c_str(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, X11DepthTest,
+    ::testing::Values(DepthCase{"Depth16", "1280x1024x16", 0xF800, 0x07E0, 0x001F},
+                      DepthCase{"Depth24", "1280x1024x24", 0xFF0000, 0x00FF00, 0x0000FF},
+                      DepthCase{"Depth30", "1280x1024x30", 0x3FF00000, 0x000FFC00, 0x3FF}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Pointer ----------------------------------------------------------------
 
 struct PointerCase {
@@ -388,6 +520,9 @@ struct PointerCase {
   Point device;               // window pixel the pointer goes to
   double client_x, client_y;  // the client position at scale 1 it stands for
 };
+void PrintTo(const PointerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class X11PointerTest : public X11WindowTest, public ::testing::WithParamInterface<PointerCase> {};
 
@@ -434,6 +569,9 @@ struct KeyCase {
   KeySym held;  // a modifier key held down around it, or NoSymbol
   std::vector<int> codes;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class X11KeyboardTest : public X11WindowTest {
  protected:
@@ -569,8 +707,7 @@ TEST_F(X11EndingTest, ALostServerEndsWithOurLineAndStatusOne) {
       {
         PrivateServer own;
         setenv("DISPLAY", own.Name().c_str(), 1);
-        window_ = OpenX11Window(
-            TestOptions(), [] { return std::make_unique<FixtureHolders>(); }, nullptr);
+        window_ = OpenX11Window(TestOptions(), [] { return std::make_unique<FixtureHolders>(); });
         window_->ShowWindow();
         window_->PumpEvents(recorder_);
         own.Kill(SIGKILL);

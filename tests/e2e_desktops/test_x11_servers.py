@@ -1,7 +1,7 @@
 """X servers off the common path: one that shares no memory with its clients
 (as over a network) gets every picture sent in full and shows the same frames;
-one whose screen has 16-bit colour, which the viewer's own X11 window does not
-draw for, is served by SDL, with the same window and the same ways out."""
+screens of 16-bit and 30-bit colour get the same window from the viewer's own
+X11 layer, converted to their channels, with the same ways out."""
 
 import unittest
 
@@ -31,15 +31,17 @@ class WithoutSharedMemory(unittest.TestCase):
             self.assertEqual(ended.status, 0)
 
 
-class SixteenBitScreen(unittest.TestCase):
-    def test_sdl_shows_the_window_and_escape_ends_it(self):
-        with XServer(depth=16) as server, Viewer(server) as viewer:
-            viewer.find_window()
-            self.assertEqual(viewer.property("WM_NAME"), f'"{CAPTION}"')
-            self.assertTrue(loads_sdl(viewer.process), "SDL's window")
-            viewer.focus()
-            viewer.key("Escape")
-            self.assertEqual(viewer.wait(PROMPTLY), 0)
+class OtherDepths(unittest.TestCase):
+    def test_the_own_window_shows_and_escape_ends_it(self):
+        for depth in (16, 30):
+            with self.subTest(depth=depth), XServer(depth=depth) as server, \
+                    Viewer(server) as viewer:
+                viewer.find_window()
+                self.assertEqual(viewer.property("WM_NAME"), f'"{CAPTION}"')
+                self.assertFalse(loads_sdl(viewer.process), "the viewer's own X11 window")
+                viewer.focus()
+                viewer.key("Escape")
+                self.assertEqual(viewer.wait(PROMPTLY), 0)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 // The SDL desktop on SDL's in-memory dummy video driver, with fixture holders,
 // as the window-layer and reliability tests open it: no refresh wait (the
-// tests pace nothing) and no message box (it would wait for a user).
+// tests pace nothing).
 #pragma once
 
 #include <memory>
@@ -16,7 +16,6 @@ inline DesktopOptions DummyDesktopOptions() {
   DesktopOptions options;
   options.video_driver = "dummy";
   options.wait_for_refresh = false;
-  options.fatal_message_box = false;
   return options;
 }
 
