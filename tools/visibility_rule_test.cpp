@@ -2,6 +2,7 @@
 // lying on a bar, each a flat tone, the rest background far from both.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct RuleCase {
   int nose_side;  // the nose is a square of this many pixels a side
   bool seen;
 };
+void PrintTo(const RuleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // A 200 x 100 bar with the nose's square on its middle, over a black
 // background.
