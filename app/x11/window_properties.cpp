@@ -32,11 +32,8 @@ bool SetWindowProperties(Display* display, Window window, const Atoms& atoms, Re
   const bool allocated = size != nullptr && wm != nullptr && class_hint != nullptr &&
                          XStringListToTextProperty(&caption_text, 1, &title) != 0;
   if (allocated) {
-    // The program's choice of place, with the centre as its reference: a
-    // window manager centres the decorated frame where the client would
-    // have been centred.
-    size->flags = PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
-    size->win_gravity = CenterGravity;
+    // The place is the program's own choice, not the user's.
+    size->flags = PPosition | PSize | PMinSize | PMaxSize;
     size->x = placement.x;
     size->y = placement.y;
     size->width = size->min_width = size->max_width = placement.w;
