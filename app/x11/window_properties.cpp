@@ -10,9 +10,9 @@ namespace app::x11 {
 namespace {
 
 constexpr std::array<const char*, AtomCount> AtomNames = {
-    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING",        "_NET_WM_NAME",
-    "UTF8_STRING",  "_NET_WM_PID",      "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-    "_NET_WORKAREA"};
+    "WM_PROTOCOLS",  "WM_DELETE_WINDOW",  "_NET_WM_PING",        "_NET_WM_NAME",
+    "UTF8_STRING",   "_NET_WM_PID",       "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WORKAREA", "_NET_FRAME_EXTENTS"};
 
 }  // namespace
 

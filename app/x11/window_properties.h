@@ -28,6 +28,7 @@ enum AtomName {
   NetWmWindowType,
   NetWmWindowTypeNormal,
   NetWorkarea,
+  NetFrameExtents,
   AtomCount
 };
 using Atoms = std::array<Atom, AtomCount>;

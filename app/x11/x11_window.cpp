@@ -1,11 +1,13 @@
 #include "app/x11/x11_window.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <thread>
@@ -91,6 +93,7 @@ void X11Window::Create() {
   if (screen_ == nullptr) screen_ = XScreenQueries(display_, atoms_[NetWorkarea]);
 
   const Rect monitor = screen_->MonitorArea();
+  monitor_ = monitor;
   if (const int wanted = ScaleForDpi(XftDpi(display_)); wanted > 1) {
     const Rect usable = screen_->UsableArea(monitor);
     scale_ = FittingScale(wanted, usable.w, usable.h);
@@ -109,7 +112,7 @@ void X11Window::Create() {
   attributes.background_pixmap = None;
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                          ExposureMask | StructureNotifyMask;
+                          ExposureMask | StructureNotifyMask | PropertyChangeMask;
   const Rect placement{monitor.x + (monitor.w - width) / 2, monitor.y + (monitor.h - height) / 2,
                        width, height};
   unsigned long mask = CWBackPixmap | CWBitGravity | CWEventMask;
@@ -231,6 +234,40 @@ void X11Window::Repaint(Rect r) {
   }
 }
 
+// Once a window manager has framed the window (_NET_FRAME_EXTENTS), moves
+// it so that the frame, title bar included, is centred on the monitor where
+// the client alone was: the window manager places the frame's corner where
+// the client asked to be, so the decorations first hang off to one side.
+void X11Window::CentreFrame() {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  long extents[4] = {0, 0, 0, 0};  // left, right, top, bottom
+  if (XGetWindowProperty(display_, window_, atoms_[NetFrameExtents], 0, 4, False, XA_CARDINAL,
+                         &type, &format, &items, &after, &data) == Success &&
+      type == XA_CARDINAL && format == 32 && items == 4) {
+    std::memcpy(extents, data, sizeof extents);
+  }
+  if (data != nullptr) XFree(data);
+  if (extents[0] == 0 && extents[1] == 0 && extents[2] == 0 && extents[3] == 0) return;
+  framed_ = true;
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window_, RootWindow(display_, DefaultScreen(display_)), 0, 0, &x,
+                        &y, &child);
+  const Rect frame{x - static_cast<int>(extents[0]), y - static_cast<int>(extents[2]),
+                   ClientWidth * scale_ + static_cast<int>(extents[0] + extents[1]),
+                   ClientHeight * scale_ + static_cast<int>(extents[2] + extents[3])};
+  const int want_x = monitor_.x + (monitor_.w - frame.w) / 2;
+  const int want_y = monitor_.y + (monitor_.h - frame.h) / 2;
+  if (std::abs(frame.x - want_x) > 1 || std::abs(frame.y - want_y) > 1) {
+    XMoveWindow(display_, window_, want_x, want_y);
+  }
+}
+
 void X11Window::Key(XKeyEvent& key, SurfaceEvents& handlers) {
   std::array<char, 32> text{};
   KeySym keysym = NoSymbol;
@@ -300,6 +337,9 @@ void X11Window::Dispatch(XEvent& event, SurfaceEvents& handlers) {
           XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
         }
       }
+      break;
+    case PropertyNotify:
+      if (event.xproperty.atom == atoms_[NetFrameExtents] && !framed_) CentreFrame();
       break;
     case MappingNotify:
       // Keys remapped (xdotool does so to type what the layout lacks).

@@ -72,6 +72,7 @@ class X11Window final : public Desktop {
  private:
   void Present();
   void Repaint(Rect r);
+  void CentreFrame();
   void Key(XKeyEvent& key, SurfaceEvents& handlers);
   void Protocol(XClientMessageEvent& message);
   void Dispatch(XEvent& event, SurfaceEvents& handlers);
@@ -85,6 +86,8 @@ class X11Window final : public Desktop {
   std::unique_ptr<WindowImage> image_;
   Atoms atoms_{};
   int scale_ = 1;
+  Rect monitor_{};       // where the window is centred
+  bool framed_ = false;  // a window manager's frame has been centred
   std::unique_ptr<HolderSource> holders_;
 
   PresentPacer pacer_;

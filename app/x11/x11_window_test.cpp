@@ -379,6 +379,28 @@ TEST_F(X11WindowTest, CentredOnTheMonitorTheScreenNames) {
   EXPECT_EQ(origin.y, (1536 - ClientHeight) / 2);
 }
 
+// A window manager that frames the window says how thick the frame is; the
+// window then moves so that the frame as a whole is centred. (Here nobody
+// reparents it, so the move lands the client where the frame would be.)
+TEST_F(X11WindowTest, AFramedWindowMovesSoTheFrameIsCentred) {
+  Open();
+  ShowWith(1);
+  ASSERT_EQ(Origin().x, (2048 - ClientWidth) / 2);
+  const long extents[4] = {1, 1, 20, 1};  // left, right, top, bottom
+  XChangeProperty(observer_, window_->Id(), XInternAtom(observer_, "_NET_FRAME_EXTENTS", False),
+                  XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(extents),
+                  4);
+  XSync(observer_, False);
+  const int frame_w = ClientWidth + 2;
+  const int frame_h = ClientHeight + 21;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const Point at = Origin();
+        return at.x == (2048 - frame_w) / 2 && at.y == (1536 - frame_h) / 2;
+      },
+      "the frame's corner where a centred frame's would be"));
+}
+
 TEST_F(X11WindowTest, WithAWindowManagerTheFocusIsLeftToIt) {
   XWarpPointer(observer_, None, root_, 0, 0, 0, 0, 0, 0);
   XSetInputFocus(observer_, PointerRoot, RevertToPointerRoot, CurrentTime);
