@@ -10,6 +10,7 @@
 
 #include "app/desktop/surface_scale.h"
 #include "app/desktop/testing/fixture_pictures.h"
+#include "app/desktop/testing/recorded_calls.h"
 #include "app/x11/x11_window.h"
 #include "input/key_commands.h"
 
@@ -117,29 +118,9 @@ class ServerEnvironment final : public ::testing::Environment {
 [[maybe_unused]] const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
-// One call the window made on the viewer's handlers.
-struct Call {
-  std::string what;  // "key", "move", "click", "double"
-  int a = 0;         // key: code; move: buttons
-  int b = 0;         // move: modifiers
-  float x = 0;
-  float y = 0;
-  friend bool operator==(const Call&, const Call&) = default;
-  friend std::ostream& operator<<(std::ostream& os, const Call& c) {
-    return os << c.what << "(" << c.a << "," << c.b << "," << c.x << "," << c.y << ")";
-  }
-};
-
-class Recorder final : public SurfaceEvents {
- public:
-  std::vector<Call> calls;
-  void HandleKeyPress(std::uint16_t code) override { calls.push_back({"key", code}); }
-  void HandlePointerMove(int buttons, int modifiers, float x, float y) override {
-    calls.push_back({"move", buttons, modifiers, x, y});
-  }
-  void HandlePointerClick() override { calls.push_back({"click"}); }
-  void HandlePointerDoubleClick() override { calls.push_back({"double"}); }
-};
+using app::testing::Call;
+using app::testing::Move;
+using app::testing::Recorder;
 
 // Answers as a test sets them: monitors and rates Xvfb cannot offer.
 class FakeScreen final : public ScreenQueries {
@@ -561,10 +542,7 @@ TEST_P(X11PointerTest, MovesReachTheSurfaceInItsUserScale) {
   const Point origin = Origin();
   XTestFakeMotionEvent(observer_, DefaultScreen(observer_), origin.x + c.device.x,
                        origin.y + c.device.y, CurrentTime);
-  // Inner pixel (0, 0) is the origin; 639 inner columns span the width's
-  // units and 764 inner rows the height's.
-  const Call want{"move", 0, 0, static_cast<float>((c.client_x - 2) * 14.882754 / 639),
-                  static_cast<float>((c.client_y - 2) * 29.84375 / 764)};
+  const Call want = Move(0, 0, c.client_x, c.client_y);
   EXPECT_TRUE(PumpUntil([&] { return !recorder_.calls.empty() && recorder_.calls.back() == want; },
                         "a move to the surface point"))
       << "last call: " << (recorder_.calls.empty() ? Call{} : recorder_.calls.back());

@@ -12,6 +12,7 @@
 
 #include "app/desktop/surface_layout.h"
 #include "app/desktop/testing/fixture_pictures.h"
+#include "app/desktop/testing/recorded_calls.h"
 #include "app/sdl/testing/sdl_desktop_probe.h"
 #include "dummy_desktop.h"
 
@@ -30,39 +31,12 @@ using app::testing::FixturePicture;
 using testing::DummyDesktopOptions;
 using testing::OpenDummyDesktop;
 
-// One call the desktop made on the viewer's handlers.
-struct Call {
-  std::string what;  // "key", "move", "click", "double"
-  int a = 0;         // key: code; move: buttons
-  int b = 0;         // move: modifiers
-  float x = 0;
-  float y = 0;
-  friend bool operator==(const Call&, const Call&) = default;
-  friend std::ostream& operator<<(std::ostream& os, const Call& c) {
-    return os << c.what << "(" << c.a << "," << c.b << "," << c.x << "," << c.y << ")";
-  }
-};
-
-Call Key(int code) {
-  return {"key", code};
-}
-Call Move(int buttons, int modifiers, int client_x, int client_y) {
-  return {"move", buttons, modifiers, static_cast<float>((client_x - 2) * 14.882754 / 639),
-          static_cast<float>((client_y - 2) * 29.84375 / 764)};
-}
-const Call Click{"click"};
-const Call DoubleClick{"double"};
-
-class Recorder final : public SurfaceEvents {
- public:
-  std::vector<Call> calls;
-  void HandleKeyPress(std::uint16_t code) override { calls.push_back(Key(code)); }
-  void HandlePointerMove(int buttons, int modifiers, float x, float y) override {
-    calls.push_back({"move", buttons, modifiers, x, y});
-  }
-  void HandlePointerClick() override { calls.push_back(Click); }
-  void HandlePointerDoubleClick() override { calls.push_back(DoubleClick); }
-};
+using app::testing::Call;
+using app::testing::Click;
+using app::testing::DoubleClick;
+using app::testing::Key;
+using app::testing::Move;
+using app::testing::Recorder;
 
 // Ends the process with status 3 on any call: proves that no handler ran.
 class Tripwire final : public SurfaceEvents {
