@@ -131,6 +131,17 @@ class UserView:
                 return self._identify(held)
         self.test.fail(f"the picture did not stand still within {timeout} s")
 
+    def animating(self, timeout=30):
+        """Waits until the picture changes from one whole frame to another:
+        the animation runs. The frame index shown then."""
+        first = self._grab().tobytes()
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            image = self._grab()
+            if image.tobytes() != first:
+                return self._identify(image)
+        self.test.fail(f"the picture did not change within {timeout} s")
+
     def watch(self, action=None, seconds=1.0, until_steady=False):
         """Frame indices shown, each change once, from just before `action`
         (run on a second thread) until `seconds` after it returned, or, with

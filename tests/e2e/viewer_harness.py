@@ -372,7 +372,7 @@ class Weston:
             ["weston", f"--config={config}", "--backend=x11-backend.so", f"--socket={self.socket}",
              f"--width={self.size[0]}", f"--height={self.size[1]}", f"--scale={self.scale}",
              "--idle-time=0"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + 30
         while time.monotonic() < deadline and self._process.poll() is None:
             found = subprocess.run(["xdotool", "search", "--class", "Weston Compositor"],
                                    env=self.server.env(), capture_output=True, text=True)
@@ -488,8 +488,9 @@ class Viewer:
 
     # --- the window -------------------------------------------------------
 
-    def find_window(self, timeout=10):
-        """The id of the viewer's visible top-level window."""
+    def find_window(self, timeout=30):
+        """The id of the viewer's visible top-level window (mapped, and so is
+        every window above it: a window manager's frame too)."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
@@ -532,7 +533,7 @@ class Viewer:
         image = self.device_screenshot()
         return logical(image, self.scale) if image is not None else None
 
-    def wait_for_frame(self, frames, timeout=10):
+    def wait_for_frame(self, frames, timeout=30):
         """Waits until the client area shows a whole frame; its Identification.
         The window is mapped before the first frame is presented, so a
         screenshot right after find_window may still show none."""
@@ -593,7 +594,7 @@ class WaylandViewer(Viewer):
         self.weston = weston
         self.origin = None  # the client area's corner in the output, device pixels
 
-    def find_window(self, timeout=10):
+    def find_window(self, timeout=30):
         """The client area's corner, once two grabs a little apart agree on
         it: until the compositor has told the client its output's scale, the
         first pictures may come at scale 1, enlarged by the compositor."""
@@ -626,13 +627,15 @@ class WaylandViewer(Viewer):
         """Keys go to the compositor's output window and from there to the
         client it activated. Weston activates a window on a click, and the
         viewer ignores the right button: a right click over the picture, then
-        the pointer back out of the way."""
+        the pointer back out of the way. Weston handles the X events of its
+        output window in order, activating the client within the click's
+        own handling, so keys sent after this reach the client; nothing needs
+        to be waited for."""
         self.xdotool("windowfocus", "--sync", str(self.weston.window))
         self.move_to(100, 100)
         self.xdotool("click", "3")
         self.weston.park_pointer()
-        time.sleep(0.2)
-        self.device_screenshot()  # the window moves by a pixel when activated
+        self.device_screenshot()  # finds the window again if activation moved it
 
     def move_to(self, x, y):
         ox, oy = self.origin

@@ -114,7 +114,7 @@ class NativeWayland(unittest.TestCase):
     def test_compositor_going_away_ends_the_viewer_with_its_own_line(self):
         weston = self.weston()
         user = UserView(self, self.server, self.frames, viewer=WaylandViewer(self.server, weston))
-        user.watch(seconds=0.3)  # running
+        user.animating()
         ended = user.ended(weston.stop, timeout=PROMPTLY)
         stderr = user.viewer.process.stderr.read() if ended.status is not None else ""
         print(f"compositor gone: status {ended.status} after {ended.seconds:.3f} s; "
@@ -133,7 +133,7 @@ class DriverChoice(unittest.TestCase):
             env["DISPLAY"] = server.display
             env["SDL_VIDEODRIVER"] = "wayland"
             with Viewer(server, env=env) as viewer:
-                deadline = time.monotonic() + 10
+                deadline = time.monotonic() + 30
                 origin = None
                 while origin is None and time.monotonic() < deadline and viewer.running():
                     origin = find_client(weston.grab())

@@ -29,7 +29,7 @@ class ServerGone(unittest.TestCase):
             name = f"X server ended by {signal.Signals(how).name}"
             with self.subTest(name), XServer() as server:
                 user = UserView(self, server, frames)
-                user.watch(seconds=0.3)  # running
+                user.animating()
                 pid = server.pid
                 server.close_connection()
                 ended = user.ended(lambda: os.kill(pid, how), timeout=PROMPTLY)
