@@ -55,19 +55,19 @@ class WindowAsShown(unittest.TestCase):
         self.assertTrue(self.frames.identify(shot).clear(), "a frame fills the inner area")
 
     def test_keeps_running_and_animating_without_input(self):
-        time.sleep(2)
-        self.assertTrue(self.viewer.running())
+        # Every position of mode 0 shown proves that the animation went round
+        # at least once by itself; the viewer still running after that, that
+        # it did not stop on the way.
         seen = set()
-        deadline = time.monotonic() + 3
-        while len(seen) < 3 and time.monotonic() < deadline:
+        deadline = time.monotonic() + 60
+        while len(seen) < FRAMES_PER_MODE and time.monotonic() < deadline:
+            self.assertTrue(self.viewer.running())
             found = self.frames.identify(self.viewer.screenshot())
             self.assertTrue(found.clear(), found)
             self.assertLess(found.index, FRAMES_PER_MODE, "mode 0 without input")
             seen.add(found.index)
-            time.sleep(0.05)
-        self.assertGreaterEqual(len(seen), 3, "the animation moves")
+        self.assertEqual(seen, set(range(FRAMES_PER_MODE)), "the animation goes round")
         self.assertTrue(self.viewer.running())
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -32,6 +32,11 @@ TWIN_DISTANCE = 1.0
 PROMPT_GAP = 0.05
 # Liveness bound for anything that is to happen "at once".
 PROMPTLY = 5.0
+# Moves seen promptly that make a run: fewer could be chance.
+RUN_MOVES = 4
+# How long a watch for a run goes on, at most, while the grabs that a busy
+# machine holds up leave too few moves seen promptly.
+RUN_PATIENCE = 30.0
 
 
 def position(index):
@@ -131,10 +136,29 @@ class UserView:
                 return self._identify(held)
         self.test.fail(f"the picture did not stand still within {timeout} s")
 
-    def watch(self, action=None, seconds=1.0, until_steady=False):
+    def animating(self, timeout=30):
+        """Waits until the picture changes from one whole frame to another:
+        the animation runs. The frame index shown then."""
+        first = self._grab().tobytes()
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            image = self._grab()
+            if image.tobytes() != first:
+                return self._identify(image)
+        self.test.fail(f"the picture did not change within {timeout} s")
+
+    def watch_run(self, action=None, seconds=0.5):
+        """watch(action, seconds), going on until at least RUN_MOVES moves
+        were seen promptly (for at most RUN_PATIENCE seconds): enough for
+        assert_run on a machine whose grabs come late."""
+        return self.watch(action, seconds, moves=RUN_MOVES)
+
+    def watch(self, action=None, seconds=1.0, until_steady=False, moves=0):
         """Frame indices shown, each change once, from just before `action`
         (run on a second thread) until `seconds` after it returned, or, with
-        until_steady, until the picture then stands still; a Seen."""
+        until_steady, until the picture then stands still; a Seen. With
+        `moves`, past those seconds until that many changes were seen
+        promptly, or RUN_PATIENCE seconds after the action."""
         done = threading.Event()
         failure = []
 
@@ -167,12 +191,14 @@ class UserView:
             if done.is_set():
                 if deadline is None:
                     deadline = now + (PROMPTLY if until_steady else seconds)
+                    patience = now + RUN_PATIENCE
                 if until_steady and now - since >= STEADY_SECONDS:
                     break
                 if now > deadline:
                     if until_steady:
                         self.test.fail(f"the picture did not stand still within {PROMPTLY} s")
-                    break
+                    if sum(prompt[1:]) >= moves or now > patience:
+                        break
             previous_start, start = start, time.monotonic()
             image = self._grab()
             now = time.monotonic()
@@ -184,10 +210,10 @@ class UserView:
     def assert_run(self, seen, direction, first_step=1):
         """`seen` (from watch) goes `direction` (+1 or -1) a frame at a time in
         one mode, the first move being `first_step` frames. Grabs can miss a
-        frame, so a move may look longer, never shorter; at least four moves
-        seen promptly are needed."""
+        frame, so a move may look longer, never shorter; at least RUN_MOVES
+        moves seen promptly are needed (watch_run waits for them)."""
         moves = seen.moves()
-        self.test.assertGreaterEqual(len(moves), 4, f"the animation runs: {seen}")
+        self.test.assertGreaterEqual(len(moves), RUN_MOVES, f"the animation runs: {seen}")
         self.test.assertEqual({mode(i) for i in seen[1:]}, {mode(seen[-1])},
                               f"one mode: {seen}")
         if seen.prompt[1]:

@@ -25,6 +25,7 @@ import ctypes.util
 import itertools
 import os
 import random
+import select
 import shutil
 import signal
 import subprocess
@@ -91,6 +92,41 @@ class _Xlib:
         if not self._display:
             raise RuntimeError(f"cannot open X display {display_name}")
         self.root = lib.XDefaultRootWindow(self._display)
+        lib.XCreateSimpleWindow.restype = ctypes.c_ulong
+        lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                            ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        for name in ("XMapWindow", "XDestroyWindow"):
+            getattr(lib, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        lib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_void_p), ctypes.POINTER(ctypes.c_uint)]
+        lib.XFree.argtypes = [ctypes.c_void_p]
+
+    def map_probe_window(self):
+        """Creates and maps a small top-level window of this connection's own;
+        its id."""
+        window = self._lib.XCreateSimpleWindow(self._display, self.root, 0, 0, 20, 20, 0, 0, 0)
+        self._lib.XMapWindow(self._display, window)
+        self._lib.XSync(self._display, 0)
+        return window
+
+    def parent(self, window):
+        """The window's parent, or None if the server does not know it."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.c_void_p(), ctypes.c_uint()
+        if not self._lib.XQueryTree(self._display, window, ctypes.byref(root),
+                                    ctypes.byref(parent), ctypes.byref(children),
+                                    ctypes.byref(count)):
+            return None
+        if children:
+            self._lib.XFree(children)
+        return parent.value
+
+    def destroy_window(self, window):
+        self._lib.XDestroyWindow(self._display, window)
+        self._lib.XSync(self._display, 0)
 
     def grab(self, drawable, x, y, width, height):
         """The pixels of a drawable's area as an RGB image, or None on failure."""
@@ -114,6 +150,21 @@ class _Xlib:
             self._display = None
 
 
+def _read_line(fd, deadline):
+    """One line from a pipe, without its newline; what came before the pipe
+    closed or the deadline passed if no whole line came."""
+    data = b""
+    while not data.endswith(b"\n"):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
+            break
+        chunk = os.read(fd, 64)
+        if not chunk:
+            break
+        data += chunk
+    return data.decode(errors="replace").strip()
+
+
 class XServer:
     """A private Xvfb server; use as a context manager."""
 
@@ -132,11 +183,12 @@ class XServer:
 
     def __enter__(self):
         # Display numbers are tried from a random start so that tests running
-        # side by side rarely meet; when they do, one Xvfb finds the other's
-        # lock file and ends, and the next number is tried.
+        # side by side rarely meet; when they do, the later Xvfb finds the
+        # number's socket taken and ends, and the next number is tried.
         first = random.randrange(100, 900)
         for number in range(first, first + 50):
-            if os.path.exists(f"/tmp/.X{number}-lock"):
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(
+                    f"/tmp/.X11-unix/X{number}"):
                 continue
             if self._start(number):
                 if self.dpi:
@@ -148,35 +200,44 @@ class XServer:
         raise RuntimeError("no free display number for Xvfb")
 
     def _start(self, number):
+        """Starts Xvfb on display `number`; whether it came up there. Xvfb
+        writes the number to the -displayfd pipe once it accepts connections,
+        and ends (closing the pipe) when the number is taken."""
         display = f":{number}"
         density = ["-dpi", str(self.dpi)] if self.dpi else []
-        process = subprocess.Popen(
-            ["Xvfb", display, "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x{self.depth}",
-             *density, "-nolisten", "tcp", *self.server_args], stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline and process.poll() is None:
-            if self._owns_lock(number, process.pid):
-                try:
-                    self._xlib = _Xlib(display)
-                except RuntimeError:
-                    time.sleep(0.01)
-                    continue
-                self._process, self.display = process, display
-                return True
-            time.sleep(0.01)
-        if process.poll() is None:
+        ready, write_end = os.pipe()
+        try:
+            process = subprocess.Popen(
+                ["Xvfb", display, "-displayfd", str(write_end), "-screen", "0",
+                 f"{self.screen[0]}x{self.screen[1]}x{self.depth}", *density, "-nolisten", "tcp",
+                 *self.server_args], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+        finally:
+            os.close(write_end)
+        try:
+            announced = _read_line(ready, deadline=time.monotonic() + 30)
+        finally:
+            os.close(ready)
+        if announced == str(number):
+            self._process, self.display = process, display
+            self._xlib = _Xlib(display)
+            return True
+        running = process.poll() is None
+        if running:
             process.kill()
         process.wait()
+        if running:
+            raise RuntimeError(f"Xvfb on {display} did not become ready within 30 s")
         return False
 
-    @staticmethod
-    def _owns_lock(number, pid):
-        try:
-            with open(f"/tmp/.X{number}-lock") as lock:
-                return int(lock.read().strip() or 0) == pid
-        except (OSError, ValueError):
-            return False
+    @property
+    def pid(self):
+        """The Xvfb process's id."""
+        return self._process.pid
+
+    def wait_ended(self, timeout=10):
+        """Waits for the Xvfb process to end (after it was signalled)."""
+        self._process.wait(timeout)
 
     def __exit__(self, *exc):
         # Closing a connection to a server that has gone is a fatal I/O error
@@ -212,6 +273,10 @@ class XServer:
                               timeout=timeout, check=True, input=input)
         return done.stdout
 
+    def xlib(self):
+        """This harness's own connection to the server."""
+        return self._xlib
+
     def grab_root(self, x, y, width, height):
         return self._xlib.grab(self._xlib.root, x, y, width, height)
 
@@ -222,23 +287,43 @@ class XServer:
 
 class WindowManager:
     """A window manager (Openbox by default) on an XServer; use as a context
-    manager. Ready once it has claimed the screen."""
+    manager. Ready once it manages windows: a window manager claims the screen
+    (and sets _NET_SUPPORTING_WM_CHECK) before it handles its first map
+    request, and a window mapped in between is one it may fail to manage. So
+    the harness maps a probe window of its own and waits until the window
+    manager has reparented it into its frame."""
 
-    def __init__(self, server, command=("openbox",)):
+    def __init__(self, server, command=("openbox",), timeout=30):
         self.server = server
         self.command = command
+        self.timeout = timeout
         self._process = None
 
     def __enter__(self):
         self._process = subprocess.Popen(self.command, env=self.server.env(),
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and self._process.poll() is None:
-            if "window id" in self.server.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
-                return self
-            time.sleep(0.05)
-        self.__exit__()
-        raise RuntimeError(f"the window manager {self.command[0]} did not start")
+        try:
+            self._wait_until_managing()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def _wait_until_managing(self):
+        xlib = self.server.xlib()
+        probe = xlib.map_probe_window()
+        try:
+            deadline = time.monotonic() + self.timeout
+            while xlib.parent(probe) == xlib.root:
+                if self._process.poll() is not None:
+                    raise RuntimeError(f"the window manager {self.command[0]} ended with status "
+                                       f"{self._process.returncode}")
+                if time.monotonic() > deadline:
+                    raise RuntimeError(f"the window manager {self.command[0]} did not manage a "
+                                       f"window within {self.timeout} s")
+                time.sleep(0.01)
+        finally:
+            xlib.destroy_window(probe)
 
     def __exit__(self, *exc):
         _end(self._process)
@@ -287,7 +372,7 @@ class Weston:
             ["weston", f"--config={config}", "--backend=x11-backend.so", f"--socket={self.socket}",
              f"--width={self.size[0]}", f"--height={self.size[1]}", f"--scale={self.scale}",
              "--idle-time=0"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + 30
         while time.monotonic() < deadline and self._process.poll() is None:
             found = subprocess.run(["xdotool", "search", "--class", "Weston Compositor"],
                                    env=self.server.env(), capture_output=True, text=True)
@@ -403,8 +488,9 @@ class Viewer:
 
     # --- the window -------------------------------------------------------
 
-    def find_window(self, timeout=10):
-        """The id of the viewer's visible top-level window."""
+    def find_window(self, timeout=30):
+        """The id of the viewer's visible top-level window (mapped, and so is
+        every window above it: a window manager's frame too)."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
@@ -447,7 +533,7 @@ class Viewer:
         image = self.device_screenshot()
         return logical(image, self.scale) if image is not None else None
 
-    def wait_for_frame(self, frames, timeout=10):
+    def wait_for_frame(self, frames, timeout=30):
         """Waits until the client area shows a whole frame; its Identification.
         The window is mapped before the first frame is presented, so a
         screenshot right after find_window may still show none."""
@@ -508,7 +594,7 @@ class WaylandViewer(Viewer):
         self.weston = weston
         self.origin = None  # the client area's corner in the output, device pixels
 
-    def find_window(self, timeout=10):
+    def find_window(self, timeout=30):
         """The client area's corner, once two grabs a little apart agree on
         it: until the compositor has told the client its output's scale, the
         first pictures may come at scale 1, enlarged by the compositor."""
@@ -541,13 +627,15 @@ class WaylandViewer(Viewer):
         """Keys go to the compositor's output window and from there to the
         client it activated. Weston activates a window on a click, and the
         viewer ignores the right button: a right click over the picture, then
-        the pointer back out of the way."""
+        the pointer back out of the way. Weston handles the X events of its
+        output window in order, activating the client within the click's
+        own handling, so keys sent after this reach the client; nothing needs
+        to be waited for."""
         self.xdotool("windowfocus", "--sync", str(self.weston.window))
         self.move_to(100, 100)
         self.xdotool("click", "3")
         self.weston.park_pointer()
-        time.sleep(0.2)
-        self.device_screenshot()  # the window moves by a pixel when activated
+        self.device_screenshot()  # finds the window again if activation moved it
 
     def move_to(self, x, y):
         ox, oy = self.origin
@@ -592,21 +680,29 @@ class Frames:
         return Identification(index, best, second)
 
 
-def watch_screen(server, box, seconds, until=None):
+def watch_screen(server, box, seconds, until=None, gap=0.05):
     """Grabs a screen area as fast as possible for up to `seconds`; returns the
-    distinct pictures seen, in order, as (time, image). Stops early once
-    `until(list_so_far)` is true."""
+    distinct pictures seen, in order, as (time, image, prompt): prompt tells
+    whether the grab before the one that saw the change started at most `gap`
+    seconds before this one ended, so that the change took at most a few
+    display refreshes (a grab that a busy machine held up can hide many).
+    Stops early once `until(list_so_far)` is true."""
     x, y, width, height = box
     seen = []
     last = None
+    previous_start = None
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
+        start = time.monotonic()
         image = server.grab_root(x, y, width, height)
+        now = time.monotonic()
         if image is not None:
             data = image.tobytes()
             if data != last:
-                seen.append((time.monotonic(), image))
+                prompt = previous_start is not None and now - previous_start <= gap
+                seen.append((now, image, prompt))
                 last = data
                 if until and until(seen):
                     break
+        previous_start = start
     return seen

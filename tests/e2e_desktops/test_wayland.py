@@ -10,7 +10,7 @@ import sys
 import time
 import unittest
 
-from user_view import (FRAMES_PER_MODE, PROMPTLY, ReferenceFrames, Seen, UserView,
+from user_view import (FRAMES_PER_MODE, PROMPTLY, RUN_MOVES, ReferenceFrames, Seen, UserView,
                        mode, step)
 from viewer_harness import (CLIENT_SIZE, Viewer, WaylandViewer, Weston, XServer,
                             blocks_are_crisp, find_client, logical)
@@ -21,6 +21,8 @@ from viewer_harness import (CLIENT_SIZE, Viewer, WaylandViewer, Weston, XServer,
 # seven frames, well under the half turn that would make its direction
 # ambiguous.
 WAYLAND_GAP = 0.1
+# The most client-area pictures a watch keeps (about a megabyte each).
+MOST_PICTURES = 200
 LOST_LINE = re.compile(r"^bimodulift-viewer: lost the display: \S.*\n$")
 
 
@@ -45,14 +47,17 @@ class NativeWayland(unittest.TestCase):
         viewer = WaylandViewer(self.server, weston).__enter__()
         self.addCleanup(viewer.__exit__, None, None, None)
         # Every change of the client area from the launch on, until some
-        # frames have gone by: the whole output until the window is found in
-        # it, then only the client area (grabbing the whole output is too
-        # slow to follow the run). A change counts as prompt when the grab
-        # before it started at most WAYLAND_GAP earlier.
-        origin, shown, prompt, last = None, [], [], None
+        # frames have gone by with enough of the changes seen promptly: the
+        # whole output until the window is found in it, then only the client
+        # area (grabbing the whole output is too slow to follow the run). A
+        # change counts as prompt when the grab before it started at most
+        # WAYLAND_GAP earlier. The pictures are named after the watch, so
+        # that the grabs follow each other as fast as they can.
+        origin, pictures, prompt, last = None, [], [], None
         previous_start = None
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline and len(shown) < 40:
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and len(pictures) < MOST_PICTURES and not (
+                len(pictures) >= 40 and sum(prompt[1:]) >= RUN_MOVES + 2):
             start = time.monotonic()
             if origin is None:
                 output = weston.grab()
@@ -66,12 +71,13 @@ class NativeWayland(unittest.TestCase):
             data = client.tobytes() if client is not None else last
             if data != last:
                 last = data
-                found = self.frames.identify(client)
-                if found.clear() or shown:
-                    shown.append(found)
-                    prompt.append(previous_start is not None
-                                  and time.monotonic() - previous_start <= WAYLAND_GAP)
+                pictures.append(client)
+                prompt.append(previous_start is not None
+                              and time.monotonic() - previous_start <= WAYLAND_GAP)
             previous_start = start
+        named = [self.frames.identify(picture) for picture in pictures]
+        first = next((i for i, f in enumerate(named) if f.clear()), len(named))
+        shown, prompt = named[first:], prompt[first:]
         self.assertTrue(shown, "no frame appeared")
         # Frame 0 stays for a refresh or two, and the window's place is known
         # only once it is drawn: finding it in the whole output can take
@@ -82,7 +88,7 @@ class NativeWayland(unittest.TestCase):
         seen = Seen([found.index for found in shown], prompt)
         self.assertLess(max(seen), FRAMES_PER_MODE, f"mode 0 only: {seen}")
         moves = seen.moves()
-        self.assertGreaterEqual(len(moves), 4, f"the animation runs: {seen}")
+        self.assertGreaterEqual(len(moves), RUN_MOVES, f"the animation runs: {seen}")
         for move in moves:
             self.assertIn(move, range(1, FRAMES_PER_MODE // 2), f"forward: {seen}")
 
@@ -114,7 +120,7 @@ class NativeWayland(unittest.TestCase):
     def test_compositor_going_away_ends_the_viewer_with_its_own_line(self):
         weston = self.weston()
         user = UserView(self, self.server, self.frames, viewer=WaylandViewer(self.server, weston))
-        user.watch(seconds=0.3)  # running
+        user.animating()
         ended = user.ended(weston.stop, timeout=PROMPTLY)
         stderr = user.viewer.process.stderr.read() if ended.status is not None else ""
         print(f"compositor gone: status {ended.status} after {ended.seconds:.3f} s; "
@@ -133,7 +139,7 @@ class DriverChoice(unittest.TestCase):
             env["DISPLAY"] = server.display
             env["SDL_VIDEODRIVER"] = "wayland"
             with Viewer(server, env=env) as viewer:
-                deadline = time.monotonic() + 10
+                deadline = time.monotonic() + 30
                 origin = None
                 while origin is None and time.monotonic() < deadline and viewer.running():
                     origin = find_client(weston.grab())

@@ -2,10 +2,21 @@
 click, a maximise request and a resize leave the client area at its size, and
 the window manager's close ends the viewer with status 0."""
 
+import time
 import unittest
 
 from user_view import PROMPTLY, UserView, ViewerTestCase, step
 from viewer_harness import CLIENT_SIZE, WindowManager
+
+
+def wait_until(condition, timeout=30):
+    """Whether `condition()` became true before `timeout` seconds passed."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.01)
+    return True
 
 
 class UnderOpenbox(ViewerTestCase):
@@ -30,7 +41,12 @@ class UnderOpenbox(ViewerTestCase):
         window = str(user.viewer.window)
         self.server.run("wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz")
         user.viewer.xdotool("windowsize", window, "900", "700")
-        user.watch(seconds=0.3)
+        # Openbox handles requests in the order they come: once it has
+        # granted one sent after those two, it has dealt with them.
+        self.server.run("wmctrl", "-i", "-r", window, "-b", "add,above")
+        self.assertTrue(wait_until(lambda: "_NET_WM_STATE_ABOVE" in
+                                   (user.viewer.property("_NET_WM_STATE") or "")),
+                        "Openbox keeps the window above the others")
         self.assertEqual(user.viewer.geometry()[2:], CLIENT_SIZE)
         found = self.frames.identify(user.viewer.screenshot())
         self.assertTrue(found.clear(), f"still a whole frame: {found}")

@@ -91,7 +91,7 @@ class EndedFromOutside(ViewerTestCase):
         for name, how, expected, said in CASES:
             with self.subTest(name):
                 user = self.started()
-                user.watch(seconds=0.3)  # running
+                user.animating()
                 ended = user.ended(lambda: how(user), timeout=PROMPTLY)
                 stderr = user.viewer.process.stderr.read() if ended.status is not None else ""
                 print(f"{name}: status {ended.status} after {ended.seconds:.3f} s; "

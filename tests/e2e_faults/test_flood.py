@@ -39,7 +39,7 @@ class Flood(unittest.TestCase):
         with XServer() as server:
             user = UserView(self, server, frames)
             viewer = user.viewer
-            user.assert_run(user.watch(seconds=0.5), +1)
+            user.assert_run(user.watch_run(), +1)
             before = peak_rss_kb(viewer.process.pid)
 
             text = flood_text()
@@ -54,7 +54,7 @@ class Flood(unittest.TestCase):
 
             # Every space was handled: an odd number of them left mode 1; the
             # last command character, "-", left a backward run.
-            indices = user.watch(seconds=0.6)
+            indices = user.watch_run(seconds=0.6)
             user.assert_run(indices, -1)
             self.assertEqual(mode(indices[-1]), 1, indices)
 

@@ -12,27 +12,14 @@ from user_view import PROMPTLY, ReferenceFrames, UserView
 from viewer_harness import XServer
 
 
-def server_pid(server):
-    """The Xvfb process of `server`, from the lock file it holds."""
-    with open(f"/tmp/.X{server.display.lstrip(':')}-lock") as lock:
-        return int(lock.read().strip())
-
-
-def remove_left_files(number, pid):
-    """Removes the lock file and socket that a killed Xvfb (`pid`) had no
-    chance to remove."""
-    lock = f"/tmp/.X{number}-lock"
+def remove_left_socket(server):
+    """Removes the socket file that a killed Xvfb had no chance to remove,
+    once that Xvfb has ended."""
+    server.wait_ended()
     try:
-        with open(lock) as held:
-            if int(held.read().strip()) != pid:
-                return
-    except (OSError, ValueError):
-        return
-    for path in (f"/tmp/.X11-unix/X{number}", lock):
-        try:
-            os.remove(path)
-        except FileNotFoundError:
-            pass
+        os.remove(f"/tmp/.X11-unix/X{server.display.lstrip(':')}")
+    except FileNotFoundError:
+        pass
 
 
 class ServerGone(unittest.TestCase):
@@ -42,11 +29,12 @@ class ServerGone(unittest.TestCase):
             name = f"X server ended by {signal.Signals(how).name}"
             with self.subTest(name), XServer() as server:
                 user = UserView(self, server, frames)
-                user.watch(seconds=0.3)  # running
-                pid = server_pid(server)
-                self.addCleanup(remove_left_files, server.display.lstrip(":"), pid)
+                user.animating()
+                pid = server.pid
                 server.close_connection()
                 ended = user.ended(lambda: os.kill(pid, how), timeout=PROMPTLY)
+                if how == signal.SIGKILL:
+                    remove_left_socket(server)
                 stderr = user.viewer.process.stderr.read() if ended.status is not None else ""
                 print(f"{name}: status {ended.status} after {ended.seconds:.3f} s; "
                       f"stderr: {stderr.strip()[:200]!r}", file=sys.stderr)

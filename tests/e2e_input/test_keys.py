@@ -51,7 +51,7 @@ class Keys(ViewerTestCase):
             self.assertEqual((position(after), mode(after)), (position(index), expected_mode),
                              f"{index} -> {after}")
         # The run that follows keeps the new mode's frames.
-        indices = user.watch(lambda: user.key("plus"), seconds=1.0)
+        indices = user.watch_run(lambda: user.key("plus"), seconds=1.0)
         user.assert_run(indices, +1, first_step=2)
         self.assertEqual(mode(indices[-1]), 1, indices)
 
@@ -60,7 +60,7 @@ class Keys(ViewerTestCase):
         for name, direction in RUN_KEYS:
             with self.subTest(key=name):
                 index = user.hold_where_distinct()
-                indices = user.watch(lambda: user.key(name), seconds=1.0)
+                indices = user.watch_run(lambda: user.key(name), seconds=1.0)
                 self.assertEqual(indices[0], index, "held before the key")
                 user.assert_run(indices, direction, first_step=2)
                 self.assertEqual(mode(indices[-1]), 0, indices)
@@ -82,7 +82,7 @@ class Keys(ViewerTestCase):
         self.assertEqual(user.watch(seconds=1.0), [index], "still held at the same frame")
         # The same characters leave a run running.
         user.key("minus")
-        indices = user.watch(lambda: user.key(*IGNORED_KEYS), seconds=0.5)
+        indices = user.watch_run(lambda: user.key(*IGNORED_KEYS))
         user.assert_run(indices, -1)
 
 

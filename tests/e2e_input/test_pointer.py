@@ -5,7 +5,7 @@ run that was saved by the first."""
 
 import unittest
 
-from user_view import ViewerTestCase, mode, position, step
+from user_view import RUN_MOVES, ViewerTestCase, mode, position, step
 
 X = 320
 FIRST_CLICK_Y = 60
@@ -28,7 +28,7 @@ class PointerStepping(ViewerTestCase):
         viewer.click(X, FIRST_CLICK_Y)
         if resumed_direction:
             # The click alone changes nothing: the run goes on.
-            user.assert_run(user.watch(seconds=0.5), resumed_direction)
+            user.assert_run(user.watch_run(), resumed_direction)
 
         # The first move with stepping on is a step forward, as no move with
         # stepping on came before it. A run that a key started stands still
@@ -61,7 +61,8 @@ class PointerStepping(ViewerTestCase):
 
         # The second click, where the pointer stands (no move), switches
         # stepping off and puts back the saved run state.
-        indices = user.watch(lambda: viewer.xdotool("click", "1"), seconds=1.0)
+        indices = user.watch(lambda: viewer.xdotool("click", "1"), seconds=1.0,
+                             moves=RUN_MOVES if resumed_direction else 0)
         self.assertEqual(indices[0], index)
         if resumed_direction:
             user.assert_run(indices, resumed_direction)
@@ -89,7 +90,7 @@ class PointerStepping(ViewerTestCase):
             for y in range(40, 480, 40):
                 user.viewer.move_to(20 + y, y)
 
-        user.assert_run(user.watch(sweep, seconds=0.5), -1)
+        user.assert_run(user.watch_run(sweep), -1)
 
 
 if __name__ == "__main__":
