@@ -1,12 +1,13 @@
-"""A real window manager (Openbox) around the viewer: keys act without a
-click, a maximise request and a resize leave the client area at its size, and
-the window manager's close ends the viewer with status 0."""
+"""Real window managers around the viewer. Openbox: keys act without a click,
+a maximise request and a resize leave the client area at its size, the
+window manager's close ends the viewer with status 0, and the decorated frame
+sits centred on the screen; IceWM: the frame centred too."""
 
 import time
 import unittest
 
 from user_view import PROMPTLY, UserView, ViewerTestCase, step
-from viewer_harness import CLIENT_SIZE, WindowManager
+from viewer_harness import CLIENT_SIZE, SCREEN_SIZE, WindowManager
 
 
 def wait_until(condition, timeout=30):
@@ -19,7 +20,33 @@ def wait_until(condition, timeout=30):
     return True
 
 
-class UnderOpenbox(ViewerTestCase):
+def frame_offset(viewer):
+    """How far the frame's centre (client plus _NET_FRAME_EXTENTS) lies from
+    the screen's, as (dx, dy); None before the window manager has framed the
+    window."""
+    extents = viewer.property("_NET_FRAME_EXTENTS")
+    if not extents:
+        return None
+    left, right, top, bottom = (int(v) for v in extents.split(","))
+    x, y, width, height = viewer.geometry()
+    frame = (x - left, y - top, width + left + right, height + top + bottom)
+    return (frame[0] + frame[2] / 2 - SCREEN_SIZE[0] / 2,
+            frame[1] + frame[3] / 2 - SCREEN_SIZE[1] / 2)
+
+
+def frame_centred(viewer):
+    offset = frame_offset(viewer)
+    return offset is not None and abs(offset[0]) <= 2 and abs(offset[1]) <= 2
+
+
+class CentredFrame:
+    def test_the_decorated_frame_is_centred(self):
+        user = self.started()
+        self.assertTrue(wait_until(lambda: frame_centred(user.viewer)),
+                        f"frame centre off by {frame_offset(user.viewer)}")
+
+
+class UnderOpenbox(CentredFrame, ViewerTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -56,6 +83,18 @@ class UnderOpenbox(ViewerTestCase):
         ended = user.ended(lambda: self.server.run("wmctrl", "-i", "-c", str(user.viewer.window)),
                            timeout=PROMPTLY)
         self.assertEqual(ended.status, 0)
+
+
+class UnderIceWM(CentredFrame, ViewerTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.window_manager = WindowManager(cls.server, command=("icewm",)).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.window_manager.__exit__(None, None, None)
+        super().tearDownClass()
 
 
 if __name__ == "__main__":
