@@ -16,7 +16,7 @@
 #include "app/identity.h"
 #include "app/x11/typed_keys.h"
 #include "app/x11/x11_errors.h"
-#include "app/x11/xft_dpi.h"
+#include "app/xlib/xft_dpi.h"
 #include "frames/layout_format.h"
 #include "input/key_commands.h"
 
@@ -53,11 +53,9 @@ int ViewerModifiers(unsigned state) {
          ((state & Mod1Mask) ? AltKey : 0);
 }
 
-// The window's class: the user's SDL_VIDEO_X11_WMCLASS, as the SDL desktop
-// gives it too, else the app id.
-std::string ClassName() {
-  const char* wm_class = std::getenv("SDL_VIDEO_X11_WMCLASS");
-  return wm_class != nullptr && *wm_class != '\0' ? wm_class : AppId;
+// The window's class: the program's choice, else the app id.
+std::string ClassName(const DesktopOptions& options) {
+  return options.window_class.empty() ? std::string(AppId) : options.window_class;
 }
 
 }  // namespace
@@ -91,7 +89,7 @@ void X11Window::Create() {
   if (screen_ == nullptr) screen_ = XScreenQueries(display_, atoms_[NetWorkarea]);
 
   const Rect monitor = screen_->MonitorArea();
-  if (const int wanted = ScaleForDpi(XftDpi(display_)); wanted > 1) {
+  if (const int wanted = ScaleForDpi(xlib::XftDpi(display_)); wanted > 1) {
     const Rect usable = screen_->UsableArea(monitor);
     scale_ = FittingScale(wanted, usable.w, usable.h);
   }
@@ -123,7 +121,8 @@ void X11Window::Create() {
                           static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask,
                           &attributes);
   GuardWindow(window_);
-  if (!SetWindowProperties(display_, window_, atoms_, placement, ClassName(), WindowCaption)) {
+  if (!SetWindowProperties(display_, window_, atoms_, placement, ClassName(options_),
+                           WindowCaption)) {
     Fatal("out of memory");
   }
   gc_ = XCreateGC(display_, window_, 0, nullptr);
