@@ -38,11 +38,13 @@ void HeadlessDesktop::PumpEvents(SurfaceEvents& handlers) {
     last_pixels_ = presentation_.Assigned().pixels;
     ++presentations_;
   }
-  while (!queue_.empty()) {
-    const HeadlessEvent event = std::move(queue_.front());
-    queue_.pop_front();
+  // A handler may end the process or queue more; each event is taken out
+  // before it is handled.
+  for (std::size_t next = 0; next < queue_.size(); ++next) {
+    const HeadlessEvent event = queue_[next];
     Dispatch(event, handlers);
   }
+  queue_.clear();
 }
 
 void HeadlessDesktop::ClearWindow() {

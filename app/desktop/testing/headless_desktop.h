@@ -19,7 +19,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <variant>
 #include <vector>
@@ -99,7 +98,9 @@ class HeadlessDesktop final : public PresentingDesktop {
   int width_;
   int height_;
   std::vector<std::uint8_t> pixels_;
-  std::deque<HeadlessEvent> queue_;
+  // Kept between pumps with its capacity, as a window system keeps its
+  // event queue: a flood grows it once.
+  std::vector<HeadlessEvent> queue_;
   ClickTracker clicks_;
   Clock::time_point now_{};
   bool shown_ = false;
