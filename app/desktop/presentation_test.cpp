@@ -65,6 +65,14 @@ class Canvas {
 
 constexpr int kScales[] = {1, 2, 3};
 
+// A surface drawn, then `picture` presented on it.
+void ShowOnNewSurface(Presentation& presentation, Canvas& canvas, const FixturePicture& picture,
+                      int scale) {
+  ASSERT_TRUE(presentation.Assign(picture.View()));
+  presentation.DrawSurface(canvas.Target(), scale);
+  presentation.Present(canvas.Target(), scale, t0);
+}
+
 TEST(PresentationHolders, HandOutTheirOwnPicturesAndNoneOutsideOneToThirtySix) {
   Presentation presentation(false, 0);
   EXPECT_EQ(presentation.Holder(1), nullptr) << "before the holders come";
@@ -137,29 +145,29 @@ TEST(PresentationSends, TheWholeClientAreaFirstThenWhatChanged) {
   }
 }
 
+// A new window surface (SDL replaces it when the window changes size) is
+// drawn in full with the picture already shown, and sent whole.
 TEST(PresentationSends, TheWholeClientAreaAgainAfterTheSurfaceIsDrawnAnew) {
   for (const int scale : kScales) {
     SCOPED_TRACE(scale);
     Presentation presentation(false, 0);
-    Canvas canvas(scale);
-    const FixturePicture picture(4, 3, 1);
+    Canvas first(scale);
+    const FixturePicture picture(5, 4, 3);
+    ShowOnNewSurface(presentation, first, picture, scale);
+    Canvas replaced(scale);
+    presentation.DrawSurface(replaced.Target(), scale);
+    EXPECT_EQ(replaced.Client(2 + 4, 2 + 3), picture.At(4, 3));
+    EXPECT_EQ(replaced.Client(1, 1), DarkShadow);
     ASSERT_TRUE(presentation.Assign(picture.View()));
-    presentation.DrawSurface(canvas.Target(), scale);
-    presentation.Present(canvas.Target(), scale, t0);
-    presentation.DrawSurface(canvas.Target(), scale);  // a new window surface
-    ASSERT_TRUE(presentation.Assign(picture.View()));
-    EXPECT_EQ(presentation.Present(canvas.Target(), scale, t0), Scaled(ClientArea, scale));
+    EXPECT_EQ(presentation.Present(replaced.Target(), scale, t0), Scaled(ClientArea, scale));
     // A full update made by other means counts as the whole area sent.
-    presentation.DrawSurface(canvas.Target(), scale);
+    presentation.DrawSurface(replaced.Target(), scale);
     presentation.WholeSent();
     ASSERT_TRUE(presentation.Assign(picture.View()));
-    EXPECT_EQ(presentation.Present(canvas.Target(), scale, t0), Scaled(Rect{2, 2, 4, 3}, scale));
+    EXPECT_EQ(presentation.Present(replaced.Target(), scale, t0), Scaled(Rect{2, 2, 5, 4}, scale));
   }
 }
 
-// What the target holds: the picture in s x s blocks at the inner corner,
-// clipped to the inner area, the edge around it, and the face where a larger
-// picture was before.
 TEST(PresentationDraws, ThePictureInBlocksAndUncoversTheFaceBehindASmallerOne) {
   for (const int scale : kScales) {
     SCOPED_TRACE(scale);
@@ -189,22 +197,6 @@ TEST(PresentationDraws, ThePictureInBlocksAndUncoversTheFaceBehindASmallerOne) {
     EXPECT_EQ(canvas.Client(2, 2 + 3), Face) << "below the smaller picture";
     EXPECT_EQ(canvas.Client(2 + 300, 2 + 99), Face);
     EXPECT_EQ(canvas.Client(0, 0), ButtonShadow) << "the edge is never drawn over";
-  }
-}
-
-TEST(PresentationDraws, ANewSurfaceShowsThePictureAlreadyShown) {
-  for (const int scale : kScales) {
-    SCOPED_TRACE(scale);
-    Presentation presentation(false, 0);
-    Canvas first(scale);
-    const FixturePicture picture(5, 4, 3);
-    ASSERT_TRUE(presentation.Assign(picture.View()));
-    presentation.DrawSurface(first.Target(), scale);
-    presentation.Present(first.Target(), scale, t0);
-    Canvas replaced(scale);
-    presentation.DrawSurface(replaced.Target(), scale);
-    EXPECT_EQ(replaced.Client(2 + 4, 2 + 3), picture.At(4, 3));
-    EXPECT_EQ(replaced.Client(1, 1), DarkShadow);
   }
 }
 
