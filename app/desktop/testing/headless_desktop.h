@@ -75,7 +75,7 @@ class HeadlessDesktop final : public PresentingDesktop {
   // Queues `event` behind whatever is pending.
   void Inject(HeadlessEvent event) { queue_.push_back(std::move(event)); }
 
-  bool Shown() const { return shown_; }
+  bool WindowShown() const { return shown_; }
   long long Presentations() const { return presentations_; }
   // The pixels of the picture presented last, and the device rectangle sent
   // then; null and empty before the first.
