@@ -6,11 +6,13 @@
 // away from X11, loading SDL); the desktop joins them before the window is
 // shown, and no thread of ours is left when it is. The JPEG data is given
 // back as soon as the last frame is decoded.
+#include <cstdlib>
 #include <memory>
 
 #include "app/desktop/desktop.h"
 #include "app/desktop/ending.h"
 #include "app/desktop/video_driver.h"
+#include "app/identity.h"
 #include "app/sdl/process_environment.h"
 #include "app/sdl_loader.h"
 #include "app/x11/x11_desktop.h"
@@ -39,10 +41,21 @@ bool X11First(const DesktopOptions& options) {
   return TriesX11First(choice);
 }
 
+// The options with the window's class filled in: the one the user named for
+// SDL's windows (SDL_VIDEO_X11_WMCLASS, also the Wayland app id), so that
+// every desktop's window carries the same, else the app id.
+DesktopOptions WithWindowClass(DesktopOptions options) {
+  if (!options.window_class.empty()) return options;
+  const char* named = std::getenv("SDL_VIDEO_X11_WMCLASS");
+  options.window_class = named != nullptr && *named != '\0' ? named : AppId;
+  return options;
+}
+
 }  // namespace
 
-std::unique_ptr<Desktop> OpenDesktop(const DesktopOptions& options) {
+std::unique_ptr<Desktop> OpenDesktop(const DesktopOptions& given) {
   sdl::PrepareEnvironment();  // before the decoding threads begin
+  const DesktopOptions options = WithWindowClass(given);
   frames::HolderDecoding decoding(frames::BuiltInLayout(), frames::ReleaseBuiltInLayout);
   const HolderFactory make_holders = [&decoding] {
     return std::make_unique<DecodedHolders>(decoding.Finish());

@@ -36,6 +36,9 @@ struct DesktopOptions {
   // Wait for the display's refresh between two presentations (PresentPacer
   // keeps it). Benchmarks switch it off to measure the presentation itself.
   bool wait_for_refresh = true;
+  // The window's class (X11 WM_CLASS, both parts), which names the desktop
+  // entry that goes with the window; empty for the app id.
+  std::string window_class;
 };
 
 class Desktop : public Platform {

@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/x11/xft_dpi.h"
+#include "app/xlib/lost_display.h"
+#include "app/xlib/xft_dpi.h"
 
 namespace app::sdl {
 namespace {
@@ -30,15 +31,10 @@ struct Watched {
 };
 Watched watched;
 
-int OnIoError(Display* display) {
-  ReportLostDisplay(std::string("the connection to X server ") + DisplayString(display) +
-                    " was closed");
-}
-
 int OnError(Display* display, XErrorEvent* error) {
-  const bool ours = error->resourceid == watched.window &&
-                    (error->error_code == BadWindow || error->error_code == BadDrawable);
-  if (ours) ReportLostDisplay("the window was destroyed");
+  if (xlib::SaysWindowGone(error->resourceid, error->error_code, watched.window)) {
+    ReportLostDisplay("the window was destroyed");
+  }
   return watched.previous != nullptr ? watched.previous(display, error) : 0;
 }
 
@@ -47,7 +43,7 @@ int OnError(Display* display, XErrorEvent* error) {
 double X11DesktopDpi(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!NativeInfo(window, info) || info.subsystem != SDL_SYSWM_X11) return 0;
-  return x11::XftDpi(info.info.x11.display);
+  return xlib::XftDpi(info.info.x11.display);
 }
 
 void WatchDisplay(SDL_Window* window) {
@@ -55,7 +51,7 @@ void WatchDisplay(SDL_Window* window) {
   if (!NativeInfo(window, info) || info.subsystem != SDL_SYSWM_X11) return;
   watched.window = info.info.x11.window;
   watched.previous = XSetErrorHandler(OnError);
-  XSetIOErrorHandler(OnIoError);
+  XSetIOErrorHandler(xlib::EndOnLostConnection);
 }
 
 WaylandConnection::WaylandConnection(SDL_Window* window) {

@@ -9,7 +9,7 @@
 // Invariants:
 //  1. The implementation is the SDL desktop's only file that includes Xlib,
 //     the Wayland client library and SDL_syswm.h; the density itself is read
-//     by app/x11/xft_dpi.h, which the viewer's own X11 window shares.
+//     by app/xlib/xft_dpi.h, which the viewer's own X11 window shares.
 //  2. After WatchDisplay, a lost X connection or an X error about the
 //     viewer's own window (BadWindow, BadDrawable: it was destroyed) ends the
 //     process at once with status 1 and one line
@@ -18,9 +18,9 @@
 //  3. On drivers other than the one a function names, it does nothing and
 //     reports nothing.
 #pragma once
-#include "app/desktop/ending.h"
-
 #include <string_view>
+
+#include "app/desktop/ending.h"
 
 struct SDL_Window;
 struct wl_display;

@@ -15,7 +15,7 @@
 #include "app/desktop/click_tracker.h"
 #include "app/desktop/desktop_scale.h"
 #include "app/desktop/ending.h"
-#include "app/desktop/present_pacer.h"
+#include "app/desktop/presentation.h"
 #include "app/desktop/surface_layout.h"
 #include "app/desktop/surface_scale.h"
 #include "app/desktop/utf16.h"
@@ -132,15 +132,14 @@ int DisplayRefreshHz(SDL_Window* window) {
 struct SdlDesktop::Impl {
   DesktopOptions options;
   SDL_Window* window = nullptr;
-  std::unique_ptr<HolderSource> holders;
-  PresentPacer pacer{false, 0};
-
-  frames::Picture picture{};     // the assigned picture, a view of its holder's pixels
-  bool picture_pending = false;  // assigned since the last presentation
-  Rect shown_area{};             // client pixels the shown picture covers
+  // The holders, the assigned picture, what is shown and when the next
+  // presentation is due.
+  Presentation presentation{false, 0};
 
   SDL_Surface* painted = nullptr;  // the window surface that holds edge and face
-  bool whole_window_due = true;    // the next update sends the whole client area
+  // Where the window surface's pixels are not the frames' own order, the
+  // presentation draws here and each update is blitted across.
+  SDL_Surface* drawing = nullptr;
 
   // Device pixels to a client pixel: in the window surface (drawing), and in
   // the window's own coordinates (pointer events). X11 at scale s has both at
@@ -152,6 +151,8 @@ struct SdlDesktop::Impl {
   ClickTracker clicks;
   int modifiers = 0;
 
+  ~Impl() { SDL_FreeSurface(drawing); }
+
   // Ends the process with our own line once the Wayland compositor has gone.
   void CheckCompositor() const {
     if (wayland.Gone()) ReportLostDisplay(CompositorGone);
@@ -162,35 +163,10 @@ struct SdlDesktop::Impl {
     ReportFatal(what);
   }
 
-  // Fills client-area rectangle `r`, each pixel as a scale x scale block.
-  void Fill(SDL_Surface* target, Rect r, Rgb colour) const {
-    const SDL_Rect rect = ToSdl(Scaled(r, scale));
-    if (SDL_FillRect(target, &rect, SDL_MapRGB(target->format, colour.r, colour.g, colour.b)) !=
-        0) {
-      Fatal(WithSdlError("cannot draw on the window"));
-    }
-  }
-
-  // Draws the shown picture at the inner top-left corner, clipped to the
-  // inner area; returns the client pixels it covers.
-  Rect DrawPicture(SDL_Surface* target) const {
-    const Rect area = ShownPictureArea(picture.width, picture.height);
-    if (picture.pixels == nullptr || area.w == 0 || area.h == 0) return {};
-    // A header over the holder's own pixels: nothing is copied but into the
-    // window surface.
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(picture.pixels), picture.width, picture.height, 32, picture.pitch,
-        SDL_PIXELFORMAT_RGB888);
-    if (source == nullptr) Fatal(WithSdlError("cannot put the picture on the surface"));
-    SDL_Rect from{0, 0, area.w, area.h};
-    SDL_Rect to = ToSdl(Scaled(area, scale));
-    // At a higher scale the one blit enlarges, nearest neighbour: each
-    // picture pixel becomes a crisp scale x scale block.
-    const int result = scale == 1 ? SDL_BlitSurface(source, &from, target, &to)
-                                  : SDL_BlitScaled(source, &from, target, &to);
-    SDL_FreeSurface(source);
-    if (result != 0) Fatal(WithSdlError("cannot put the picture on the surface"));
-    return area;
+  // The memory the presentation draws in, for window surface `target`.
+  PixelTarget Target(SDL_Surface* target) const {
+    SDL_Surface* into = drawing != nullptr ? drawing : target;
+    return {static_cast<std::uint8_t*>(into->pixels), into->w, into->h, into->pitch};
   }
 
   // The window surface, with edge, face and picture drawn on it. SDL replaces
@@ -200,48 +176,55 @@ struct SdlDesktop::Impl {
     if (target == nullptr) Fatal(WithSdlError("cannot get the window surface"));
     if (target != painted) {
       scale = std::max(target->w / ClientWidth, 1);
-      for (const FilledRect& part : SurfaceChrome()) Fill(target, part.rect, part.colour);
-      shown_area = DrawPicture(target);
+      SDL_FreeSurface(drawing);
+      drawing = nullptr;
+      // B, G, R, X in memory, as the frames are.
+      if (target->format->format != SDL_PIXELFORMAT_RGB888 &&
+          target->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        drawing =
+            SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_RGB888);
+        if (drawing == nullptr) Fatal(WithSdlError("cannot draw on the window"));
+      }
+      presentation.DrawSurface(Target(target), scale);
       painted = target;
-      whole_window_due = true;
     }
     return target;
   }
 
-  void UpdateWhole() {
-    if (SDL_UpdateWindowSurface(window) != 0) Fatal(WithSdlError("cannot update the window"));
-    whole_window_due = false;
+  // Device rectangle `r` of the drawing into the window surface, where the
+  // two differ.
+  void Carry(SDL_Surface* target, Rect r) {
+    if (drawing == nullptr) return;
+    SDL_Rect area = ToSdl(r);
+    if (SDL_BlitSurface(drawing, &area, target, &area) != 0) {
+      Fatal(WithSdlError("cannot draw on the window"));
+    }
   }
 
-  void WaitForRefresh() {
-    const auto wait = pacer.WaitBefore(PresentPacer::Clock::now());
-    if (wait > PresentPacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
-    pacer.Presented(PresentPacer::Clock::now());
+  void UpdateWhole(SDL_Surface* target) {
+    Carry(target, {0, 0, target->w, target->h});
+    if (SDL_UpdateWindowSurface(window) != 0) Fatal(WithSdlError("cannot update the window"));
+    presentation.WholeSent();
   }
 
   void Present() {
-    picture_pending = false;
-    WaitForRefresh();
+    using Clock = Presentation::Clock;
+    const auto wait = presentation.WaitBefore(Clock::now());
+    if (wait > Clock::duration::zero()) std::this_thread::sleep_for(wait);
     SDL_Surface* target = Surface();
-    const Rect before = shown_area;
-    const Rect now = ShownPictureArea(picture.width, picture.height);
-    if (now != before) Fill(target, InnerArea, Face);  // uncover what the last one hid
-    shown_area = DrawPicture(target);
-    if (whole_window_due) {
-      UpdateWhole();
+    const Rect sent = presentation.Present(Target(target), scale, Clock::now());
+    if (sent == Scaled(ClientArea, scale)) {
+      UpdateWhole(target);
       return;
     }
-    const SDL_Rect changed =
-        ToSdl(Scaled(ClipToClient(now != before ? InnerArea : Union(before, now)), scale));
+    Carry(target, sent);
+    const SDL_Rect changed = ToSdl(sent);
     if (changed.w > 0 && changed.h > 0 && SDL_UpdateWindowSurfaceRects(window, &changed, 1) != 0) {
       Fatal(WithSdlError("cannot update the window"));
     }
   }
 
-  void Repaint() {
-    Surface();
-    UpdateWhole();
-  }
+  void Repaint() { UpdateWhole(Surface()); }
 
   void DispatchWindowEvent(const SDL_WindowEvent& event, SdlDesktop& desktop) {
     switch (event.event) {
@@ -333,17 +316,18 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(const DesktopOptions& options,
   impl->pointer_scale = PointerScale(impl->window);
   WatchDisplay(impl->window);
   impl->wayland = WaylandConnection(impl->window);
-  impl->pacer = PresentPacer(options.wait_for_refresh, DisplayRefreshHz(impl->window));
+  impl->presentation = Presentation(options.wait_for_refresh, DisplayRefreshHz(impl->window));
   impl->modifiers = ViewerModifiers(static_cast<Uint16>(SDL_GetModState()));
   impl->Surface();
   // Last, so that pictures still being made (the product decodes them on
   // worker threads) are waited for as late as possible.
+  std::unique_ptr<HolderSource> holders;
   try {
-    impl->holders = make_holders();
+    holders = make_holders();
   } catch (const std::exception& error) {
     impl->Fatal(error.what());
   }
-  if (impl->holders == nullptr) impl->Fatal("no frame holders");
+  if (!impl->presentation.TakeHolders(std::move(holders))) impl->Fatal("no frame holders");
   return std::unique_ptr<SdlDesktop>(new SdlDesktop(std::move(impl)));
 }
 
@@ -356,20 +340,9 @@ void SdlDesktop::ShowWindow() {
   SDL_StartTextInput();
 }
 
-const frames::Picture& SdlDesktop::HolderPicture(int k) {
-  if (k < 1 || k > frames::FrameCount) Fatal("there is no frame holder " + frames::HolderName(k));
-  return impl_->holders->Holder(k);
-}
-
-void SdlDesktop::AssignPicture(const frames::Picture& picture) {
-  if (!Drawable(picture)) Fatal("cannot put the picture on the surface: it has no pixels");
-  impl_->picture = picture;
-  impl_->picture_pending = true;
-}
-
 void SdlDesktop::PumpEvents(SurfaceEvents& handlers) {
   impl_->CheckCompositor();
-  if (impl_->picture_pending) impl_->Present();
+  if (impl_->presentation.Pending()) impl_->Present();
   SDL_Event event;
   while (true) {
     // Every SDL_PollEvent pumps the window system anew.
@@ -384,18 +357,15 @@ void SdlDesktop::PumpEvents(SurfaceEvents& handlers) {
 void SdlDesktop::ClearWindow() {
   SDL_Surface* target = SDL_GetWindowSurface(impl_->window);
   if (target == nullptr) Fatal(WithSdlError("cannot clear the window"));
-  const UncoveredArea uncovered = UncoveredClientArea(ClientArea, SurfaceArea);
-  for (int i = 0; i < uncovered.count; ++i) {
-    impl_->Fill(target, uncovered.rects[static_cast<std::size_t>(i)], Face);
-  }
-}
-
-void SdlDesktop::EndProcess() {
-  EndWith(EXIT_SUCCESS);
+  Presentation::ClearWindow(impl_->Target(target), impl_->scale);
 }
 
 void SdlDesktop::Fatal(std::string_view what) {
   impl_->Fatal(what);
+}
+
+Presentation& SdlDesktop::Shown() {
+  return impl_->presentation;
 }
 
 SDL_Window* SdlDesktop::Window() const {

@@ -40,8 +40,8 @@
 
 #include <memory>
 
-#include "app/desktop/desktop.h"
 #include "app/desktop/holder_source.h"
+#include "app/desktop/presenting_desktop.h"
 
 struct SDL_Window;
 
@@ -49,7 +49,7 @@ namespace app::sdl {
 
 class SdlDesktopProbe;
 
-class SdlDesktop final : public Desktop {
+class SdlDesktop final : public PresentingDesktop {
  public:
   // Opens the display and creates the window hidden, with the holders that
   // `make_holders` supplies. Without a display it ends the process (see
@@ -62,17 +62,15 @@ class SdlDesktop final : public Desktop {
   ~SdlDesktop() override;
 
   void ShowWindow() override;
-  const frames::Picture& HolderPicture(int k) override;
-  void AssignPicture(const frames::Picture& picture) override;
   void PumpEvents(SurfaceEvents& handlers) override;
   void ClearWindow() override;
-  [[noreturn]] void EndProcess() override;
   [[noreturn]] void Fatal(std::string_view what) override;
 
  private:
   // Tests reach the window through this friend (app/sdl/testing).
   friend class SdlDesktopProbe;
   SDL_Window* Window() const;
+  Presentation& Shown() override;
 
   struct Impl;
   explicit SdlDesktop(std::unique_ptr<Impl> impl);

@@ -9,6 +9,7 @@
 
 #include "app/desktop/ending.h"
 #include "app/identity.h"
+#include "app/xlib/lost_display.h"
 
 namespace app::x11 {
 namespace {
@@ -20,14 +21,8 @@ struct Watched {
 };
 Watched watched;
 
-int OnIoError(Display* display) {
-  ReportLostDisplay(std::string("the connection to X server ") + DisplayString(display) +
-                    " was closed");
-}
-
 int OnError(Display* display, XErrorEvent* error) {
-  if (watched.window != 0 && error->resourceid == watched.window &&
-      (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+  if (xlib::SaysWindowGone(error->resourceid, error->error_code, watched.window)) {
     ReportLostDisplay("the window was destroyed");
   }
   if (error->request_code == watched.shm_opcode) {
@@ -46,7 +41,7 @@ int OnError(Display* display, XErrorEvent* error) {
 
 void WatchErrors() {
   XSetErrorHandler(OnError);
-  XSetIOErrorHandler(OnIoError);
+  XSetIOErrorHandler(xlib::EndOnLostConnection);
 }
 
 void StopWatchingErrors() {

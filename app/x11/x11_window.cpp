@@ -18,7 +18,7 @@
 #include "app/identity.h"
 #include "app/x11/typed_keys.h"
 #include "app/x11/x11_errors.h"
-#include "app/x11/xft_dpi.h"
+#include "app/xlib/xft_dpi.h"
 #include "frames/layout_format.h"
 #include "input/key_commands.h"
 
@@ -55,11 +55,9 @@ int ViewerModifiers(unsigned state) {
          ((state & Mod1Mask) ? AltKey : 0);
 }
 
-// The window's class: the user's SDL_VIDEO_X11_WMCLASS, as the SDL desktop
-// gives it too, else the app id.
-std::string ClassName() {
-  const char* wm_class = std::getenv("SDL_VIDEO_X11_WMCLASS");
-  return wm_class != nullptr && *wm_class != '\0' ? wm_class : AppId;
+// The window's class: the program's choice, else the app id.
+std::string ClassName(const DesktopOptions& options) {
+  return options.window_class.empty() ? std::string(AppId) : options.window_class;
 }
 
 }  // namespace
@@ -69,7 +67,7 @@ X11Window::X11Window(const DesktopOptions& options, Display* display,
     : options_(options),
       display_(display),
       screen_(std::move(screen)),
-      pacer_(options.wait_for_refresh, 0) {}
+      presentation_(options.wait_for_refresh, 0) {}
 
 X11Window::~X11Window() {
   image_.reset();
@@ -94,7 +92,7 @@ void X11Window::Create() {
 
   const Rect monitor = screen_->MonitorArea();
   monitor_ = monitor;
-  if (const int wanted = ScaleForDpi(XftDpi(display_)); wanted > 1) {
+  if (const int wanted = ScaleForDpi(xlib::XftDpi(display_)); wanted > 1) {
     const Rect usable = screen_->UsableArea(monitor);
     scale_ = FittingScale(wanted, usable.w, usable.h);
   }
@@ -126,7 +124,8 @@ void X11Window::Create() {
                           static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask,
                           &attributes);
   GuardWindow(window_);
-  if (!SetWindowProperties(display_, window_, atoms_, placement, ClassName(), WindowCaption)) {
+  if (!SetWindowProperties(display_, window_, atoms_, placement, ClassName(options_),
+                           WindowCaption)) {
     Fatal("out of memory");
   }
   gc_ = XCreateGC(display_, window_, 0, nullptr);
@@ -134,15 +133,11 @@ void X11Window::Create() {
   face.foreground = image_->PixelOf(Face);
   face_gc_ = XCreateGC(display_, window_, GCForeground, &face);
 
-  const PixelTarget target = image_->Target();
-  for (const FilledRect& part : SurfaceChrome()) {
-    FillClientRect(target, part.rect, part.colour, scale_);
-  }
+  presentation_.DrawSurface(image_->Target(), scale_);
 }
 
 void X11Window::TakeHolders(std::unique_ptr<HolderSource> holders) {
-  if (holders == nullptr) Fatal("no frame holders");
-  holders_ = std::move(holders);
+  TakeHoldersOrFail(std::move(holders));
 }
 
 void X11Window::ShowWindow() {
@@ -150,19 +145,8 @@ void X11Window::ShowWindow() {
   XFlush(display_);
 }
 
-const frames::Picture& X11Window::HolderPicture(int k) {
-  if (k < 1 || k > frames::FrameCount) Fatal("there is no frame holder " + frames::HolderName(k));
-  return holders_->Holder(k);
-}
-
-void X11Window::AssignPicture(const frames::Picture& picture) {
-  if (!Drawable(picture)) Fatal("cannot put the picture on the surface: it has no pixels");
-  picture_ = picture;
-  picture_pending_ = true;
-}
-
 void X11Window::PumpEvents(SurfaceEvents& handlers) {
-  if (picture_pending_) Present();
+  if (presentation_.Pending()) Present();
   while (XPending(display_) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
@@ -174,14 +158,7 @@ void X11Window::PumpEvents(SurfaceEvents& handlers) {
 // visible pixel; clearing it fills whatever part the layout leaves
 // uncovered, and sends nothing.
 void X11Window::ClearWindow() {
-  const UncoveredArea uncovered = UncoveredClientArea(ClientArea, SurfaceArea);
-  for (int i = 0; i < uncovered.count; ++i) {
-    FillClientRect(image_->Target(), uncovered.rects[static_cast<std::size_t>(i)], Face, scale_);
-  }
-}
-
-void X11Window::EndProcess() {
-  EndWith(EXIT_SUCCESS);
+  Presentation::ClearWindow(image_->Target(), scale_);
 }
 
 void X11Window::Fatal(std::string_view what) {
@@ -190,30 +167,16 @@ void X11Window::Fatal(std::string_view what) {
 }
 
 void X11Window::Present() {
-  picture_pending_ = false;
-  const auto wait = pacer_.WaitBefore(PresentPacer::Clock::now());
-  if (wait > PresentPacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
-  pacer_.Presented(PresentPacer::Clock::now());
-
-  const PixelTarget target = image_->Target();
-  const Rect before = shown_area_;
-  const Rect now = ShownPictureArea(picture_.width, picture_.height);
-  if (now != before) FillClientRect(target, InnerArea, Face, scale_);  // uncover what it hid
-  DrawPicture(target, picture_, now, scale_);
-  shown_area_ = now;
-  // The first picture goes out with the edge and face around it, in one
-  // piece; later ones send only what they changed.
-  const Rect changed = whole_window_due_ ? ClientArea
-                       : now != before   ? InnerArea
-                                         : Union(before, now);
-  whole_window_due_ = false;
-  image_->Put(window_, gc_, Scaled(ClipToClient(changed), scale_));
+  using Clock = Presentation::Clock;
+  const auto wait = presentation_.WaitBefore(Clock::now());
+  if (wait > Clock::duration::zero()) std::this_thread::sleep_for(wait);
+  image_->Put(window_, gc_, presentation_.Present(image_->Target(), scale_, Clock::now()));
   // The next picture is drawn into the same memory: wait until the server
   // has taken this one.
   XSync(display_, False);
   if (!refresh_known_) {
     // Asked for once frame 0 is out, off the way to it.
-    pacer_.SetRefreshHz(screen_->RefreshHz());
+    presentation_.SetRefreshHz(screen_->RefreshHz());
     refresh_known_ = true;
   }
 }
@@ -222,13 +185,10 @@ void X11Window::Present() {
 // reaches, the face colour beyond it, where a window manager made the window
 // larger than asked (maximised, tiled, full screen).
 void X11Window::Repaint(Rect r) {
-  image_->Put(window_, gc_, r);
-  const Rect image = Scaled(ClientArea, scale_);
-  // Everything beyond the image out to the exposed area's far corner.
-  const UncoveredArea beyond = UncoveredClientArea(
-      {0, 0, std::max(image.w, r.x + r.w), std::max(image.h, r.y + r.h)}, image);
-  for (int i = 0; i < beyond.count; ++i) {
-    const Rect& part = beyond.rects[static_cast<std::size_t>(i)];
+  const ExposedArea exposed = Presentation::Exposed(r, scale_);
+  image_->Put(window_, gc_, exposed.image);
+  for (int i = 0; i < exposed.beyond_count; ++i) {
+    const Rect& part = exposed.beyond[static_cast<std::size_t>(i)];
     XFillRectangle(display_, window_, face_gc_, part.x, part.y, static_cast<unsigned>(part.w),
                    static_cast<unsigned>(part.h));
   }

@@ -31,9 +31,8 @@
 
 #include "app/desktop/click_counter.h"
 #include "app/desktop/click_tracker.h"
-#include "app/desktop/desktop.h"
 #include "app/desktop/holder_source.h"
-#include "app/desktop/present_pacer.h"
+#include "app/desktop/presenting_desktop.h"
 #include "app/x11/screen.h"
 #include "app/x11/x11_desktop.h"
 // Xlib's own headers come with these two, last: its macros (None, Bool)
@@ -43,7 +42,7 @@
 
 namespace app::x11 {
 
-class X11Window final : public Desktop {
+class X11Window final : public PresentingDesktop {
  public:
   // Takes `display`, which it closes; `screen` answers where to centre and
   // how often to present (XScreenQueries for the product).
@@ -58,18 +57,16 @@ class X11Window final : public Desktop {
   void TakeHolders(std::unique_ptr<HolderSource> holders);
 
   void ShowWindow() override;
-  const frames::Picture& HolderPicture(int k) override;
-  void AssignPicture(const frames::Picture& picture) override;
   void PumpEvents(SurfaceEvents& handlers) override;
   void ClearWindow() override;
-  [[noreturn]] void EndProcess() override;
   [[noreturn]] void Fatal(std::string_view what) override;
 
   Window Id() const { return window_; }
   int Scale() const { return scale_; }
-  PresentPacer::Clock::duration PresentPeriod() const { return pacer_.Period(); }
+  Presentation::Clock::duration PresentPeriod() const { return presentation_.Period(); }
 
  private:
+  Presentation& Shown() override { return presentation_; }
   void Present();
   void Repaint(Rect r);
   void CentreFrame();
@@ -88,15 +85,8 @@ class X11Window final : public Desktop {
   int scale_ = 1;
   Rect monitor_{};       // where the window is centred
   bool framed_ = false;  // a window manager's frame has been centred
-  std::unique_ptr<HolderSource> holders_;
-
-  PresentPacer pacer_;
+  Presentation presentation_;
   bool refresh_known_ = false;  // the display's rate asked for (after frame 0)
-
-  frames::Picture picture_{};     // the assigned picture, a view of its holder's pixels
-  bool picture_pending_ = false;  // assigned since the last presentation
-  Rect shown_area_{};             // client pixels the shown picture covers
-  bool whole_window_due_ = true;  // nothing of the image has been sent yet
 
   ClickCounter counter_;
   ClickTracker clicks_;

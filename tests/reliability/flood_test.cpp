@@ -1,24 +1,28 @@
-// Floods of input within one wait, through the real SDL desktop and the real
-// main loop: every event is handled in that one pump, in arrival order, the
-// next tick consumes only the last command, and repeated floods do not make
-// the process grow. A failure here means lost or reordered input, a stalled
-// loop, or memory that grows with every burst of typing.
+// Floods of input within one wait, through the headless desktop on the
+// shared presentation and the real main loop: every event is handled in that one pump, in arrival
+// order, the next tick consumes only the last command, and repeated floods do not make the process
+// grow. A failure here means lost or reordered input, a stalled loop, or memory that grows with
+// every burst of typing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "../sdl/dummy_desktop.h"
+#include "app/desktop/testing/fixture_pictures.h"
+#include "app/desktop/testing/headless_desktop.h"
 #include "app/two_mode_bucket_lifter.h"
 #include "loop_harness.h"
 
 namespace reliability {
 namespace {
 
-using app::sdl::PointerMotion;
-using app::sdl::TypedText;
+using app::testing::FixtureHolders;
+using app::testing::HeadlessDesktop;
+using app::testing::PointerMotion;
+using app::testing::TypedText;
 
 constexpr int kLoadingPumps = 35;
 constexpr int kFloodSize = 10000;
@@ -34,7 +38,9 @@ std::string FloodText() {
 }
 
 TEST(Flood, TenThousandKeysAndMovesInOneWait) {
-  auto desktop = app::sdl::testing::OpenDummyDesktop();
+  app::DesktopOptions options;
+  options.wait_for_refresh = false;
+  auto desktop = std::make_unique<HeadlessDesktop>(options, std::make_unique<FixtureHolders>());
 
   const long long last_pump = kLoadingPumps + kFloodWaits.back() + 2;
   LoopHarness harness(*desktop, last_pump);
@@ -51,10 +57,9 @@ TEST(Flood, TenThousandKeysAndMovesInOneWait) {
   };
   harness.Before([&](long long pump) {
     if (!is_flood_pump(pump)) return;
-    for (char c : text) app::sdl::SdlDesktopProbe::Inject(*desktop, TypedText{std::string(1, c)});
+    for (char c : text) desktop->Inject(TypedText{std::string(1, c)});
     for (int i = 0; i < kFloodSize; ++i) {
-      app::sdl::SdlDesktopProbe::Inject(*desktop,
-                                        PointerMotion{10 + i % 600, 10 + (i * 7) % 470, 0});
+      desktop->Inject(PointerMotion{10 + i % 600, 10 + (i * 7) % 470, 0});
     }
   });
   harness.After([&](long long pump, long long calls) {
@@ -82,8 +87,8 @@ TEST(Flood, TenThousandKeysAndMovesInOneWait) {
     EXPECT_EQ(after[pump + 1].Command, engine::Hold);
     EXPECT_EQ(after[pump + 1].Position, (after[pump].Position + 17) % 18);
   }
-  // The first flood grows the window system's event queue once; later floods
-  // reuse it.
+  // The first flood grows the desktop's event queue once; later floods reuse
+  // it.
   const long first = peak[static_cast<std::size_t>(kLoadingPumps + kFloodWaits.front())];
   const long last = peak[static_cast<std::size_t>(kLoadingPumps + kFloodWaits.back())];
   EXPECT_LE(last - first, 1024) << "peak KiB after the first flood " << first << ", after the last "

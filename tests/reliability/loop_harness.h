@@ -1,23 +1,22 @@
-// Runs the real window logic on the real SDL desktop (dummy video driver)
-// for a chosen number of pumps, and lets a test queue window-system events
+// Runs the real window logic on a desktop (the headless one, on the shared
+// presentation) for a chosen number of pumps, and lets a test queue events
 // before any pump and look at the state after it.
 //
 // Invariants:
-//  1. Every Platform call goes to the SDL desktop unchanged; the harness only
+//  1. Every Platform call goes to the desktop unchanged; the harness only
 //     counts pumps, counts the handler calls each pump makes, and stops the
 //     endless main loop by throwing LoopDone after the last pump.
-//  2. Events given to Before(pump) are queued in the window system before that
+//  2. Events given to Before(pump) are queued in the desktop before that
 //     pump begins, as if they had arrived during the preceding wait.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string_view>
 
 #include "app/platform.h"
-#include "app/sdl/sdl_desktop.h"
-#include "app/sdl/testing/sdl_desktop_probe.h"
 
 namespace reliability {
 
@@ -25,7 +24,7 @@ struct LoopDone {};
 
 class LoopHarness final : public app::Platform {
  public:
-  LoopHarness(app::sdl::SdlDesktop& desktop, long long last_pump)
+  LoopHarness(app::Platform& desktop, long long last_pump)
       : desktop_(desktop), last_pump_(last_pump) {}
 
   void Before(std::function<void(long long pump)> f) { before_ = std::move(f); }
@@ -34,8 +33,16 @@ class LoopHarness final : public app::Platform {
   const frames::Picture& HolderPicture(int k) override { return desktop_.HolderPicture(k); }
   void AssignPicture(const frames::Picture& p) override { desktop_.AssignPicture(p); }
   void ClearWindow() override { desktop_.ClearWindow(); }
-  [[noreturn]] void EndProcess() override { desktop_.EndProcess(); }
-  [[noreturn]] void Fatal(std::string_view what) override { desktop_.Fatal(what); }
+  // Not reached past the desktop's own call: ending the process does not
+  // return.
+  [[noreturn]] void EndProcess() override {
+    desktop_.EndProcess();
+    std::abort();
+  }
+  [[noreturn]] void Fatal(std::string_view what) override {
+    desktop_.Fatal(what);
+    std::abort();
+  }
 
   void PumpEvents(app::SurfaceEvents& handlers) override {
     ++pumps_;
@@ -59,7 +66,7 @@ class LoopHarness final : public app::Platform {
     long long calls = 0;
   };
 
-  app::sdl::SdlDesktop& desktop_;
+  app::Platform& desktop_;
   long long last_pump_;
   long long pumps_ = 0;
   std::function<void(long long)> before_;

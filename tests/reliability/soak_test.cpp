@@ -1,5 +1,6 @@
 // A million ticks at the fastest pace (Delay 0) through the real main loop
-// and the SDL desktop's presentation path: the process must not grow. A
+// and the shared presentation (on the headless desktop, which draws every
+// frame into memory as a real desktop does): the process must not grow. A
 // failure means memory that leaks per shown frame or per pump, which a
 // viewer left running for days would turn into a crash.
 #include <gtest/gtest.h>
@@ -7,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "../sdl/dummy_desktop.h"
+#include "app/desktop/testing/fixture_pictures.h"
+#include "app/desktop/testing/headless_desktop.h"
 #include "app/two_mode_bucket_lifter.h"
 #include "loop_harness.h"
 
@@ -19,7 +21,10 @@ constexpr long long kTicks = 1000000;
 
 TEST(Soak, MillionTicksAtFullPaceDoNotGrow) {
   // Full-size pictures, so that every tick copies a whole frame to the window.
-  auto desktop = app::sdl::testing::OpenDummyDesktop(640, 480);
+  app::DesktopOptions options;
+  options.wait_for_refresh = false;
+  auto desktop = std::make_unique<app::testing::HeadlessDesktop>(
+      options, std::make_unique<app::testing::FixtureHolders>(640, 480));
 
   LoopHarness harness(*desktop, kLoadingPumps + kTicks);
   app::TwoModeBucketLifter window(harness);
@@ -28,8 +33,7 @@ TEST(Soak, MillionTicksAtFullPaceDoNotGrow) {
   long long ticks_seen = 0;
   harness.Before([&](long long pump) {
     // A move at the inner top-left corner sets the pace to 0.
-    if (pump == kLoadingPumps + 1)
-      app::sdl::SdlDesktopProbe::Inject(*desktop, app::sdl::PointerMotion{2, 2, 0});
+    if (pump == kLoadingPumps + 1) desktop->Inject(app::testing::PointerMotion{2, 2, 0});
   });
   harness.After([&](long long pump, long long) {
     if (pump <= kLoadingPumps) return;
@@ -45,6 +49,7 @@ TEST(Soak, MillionTicksAtFullPaceDoNotGrow) {
   }
 
   EXPECT_EQ(ticks_seen, kTicks);
+  EXPECT_EQ(desktop->Presentations(), 1 + kTicks) << "frame 0, then one frame per tick";
   EXPECT_EQ(window.State().Delay, 0.0f);
   const long resident_end = ResidentKiB();
   const long peak_end = PeakResidentKiB();

@@ -1,6 +1,7 @@
 // The desktop's density on X11: Xft.dpi in the display's resource database,
-// where GNOME and KDE publish it (192 at 200 %). Both desktops read it, the
-// viewer's own X11 window and SDL's, which neither scales nor reports it.
+// where GNOME and KDE publish it (192 at 200 %). Read by the viewer's own X11
+// window and by the SDL desktop on X11 (SDL neither scales nor reports it),
+// so it lives outside both desktops' folders.
 //
 // Invariants:
 //  1. 0 where the display has no resource database or no Xft.dpi in it, or
@@ -9,8 +10,8 @@
 
 struct _XDisplay;
 
-namespace app::x11 {
+namespace app::xlib {
 
 double XftDpi(_XDisplay* display);
 
-}  // namespace app::x11
+}  // namespace app::xlib
