@@ -17,8 +17,8 @@
 // its mean difference per colour channel is under 3 levels, which any JPEG
 // decoder's rounding meets and a black or half-drawn window does not.
 #include <signal.h>
-#include <sys/mman.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <xcb/xcb.h>
@@ -111,8 +111,8 @@ bool ShowsFrameZero(xcb_connection_t* x, xcb_window_t window, int left, int top,
 void WarmHugePages() {
   constexpr std::size_t kBytes = 64u << 20;
   constexpr std::size_t kHuge = 2u << 20;
-  void* mapped = mmap(nullptr, kBytes + kHuge, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapped =
+      mmap(nullptr, kBytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return;
   auto* aligned = reinterpret_cast<std::uint8_t*>(
       (reinterpret_cast<std::uintptr_t>(mapped) + kHuge - 1) & ~(kHuge - 1));

@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/sdl/sdl_desktop.h"
 #include "app/desktop/surface_layout.h"
+#include "app/sdl/sdl_desktop.h"
 
 namespace app::sdl {
 
