@@ -1,8 +1,9 @@
 // The seam between the viewer and the window system.
 //
 // The viewer's window logic (TwoModeBucketLifter) talks to the desktop only
-// through this interface: the SDL2 layer in app/sdl implements it for the real
-// screen, and tests drive the same window logic through a scripted stand-in.
+// through this interface: the desktops (app/x11, and app/sdl off X11)
+// implement it for the real screen, and tests drive the same window logic
+// through a scripted stand-in and a headless desktop.
 //
 // Invariants every implementation keeps:
 //  1. Input reaches the viewer only inside PumpEvents, one handler call per
