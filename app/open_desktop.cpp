@@ -1,20 +1,22 @@
 // The product's desktop: the built-in frames decoded into the holders of the
-// viewer's own X11 window, or of the SDL desktop on every other display.
+// viewer's own X11 window where DISPLAY names an X server that answers, else
+// of its own Wayland window where a compositor is announced.
 //
 // The frames are decoded on worker threads begun first thing, so that
-// decoding overlaps connecting to the display and creating the window (and,
-// away from X11, loading SDL); the desktop joins them before the window is
-// shown, and no thread of ours is left when it is. The JPEG data is given
-// back as soon as the last frame is decoded.
-#include <cstdlib>
+// decoding overlaps connecting to the display and creating the window; the
+// desktop joins them before the window is shown, and no thread of ours is
+// left when it is. The JPEG data is given back as soon as the last frame is
+// decoded.
+#include <malloc.h>
+
 #include <memory>
+#include <string>
 
 #include "app/desktop/desktop.h"
+#include "app/desktop/display_choice.h"
 #include "app/desktop/ending.h"
-#include "app/desktop/video_driver.h"
 #include "app/identity.h"
-#include "app/sdl/process_environment.h"
-#include "app/sdl_loader.h"
+#include "app/wayland/wayland_desktop.h"
 #include "app/x11/x11_desktop.h"
 #include "frames/built_in_layout.h"
 #include "frames/holder_set.h"
@@ -31,44 +33,45 @@ class DecodedHolders final : public HolderSource {
   frames::HolderSet set_;
 };
 
-// Whether X11 is the display to try first: the user named no other driver
-// before it, and DISPLAY is set. Where the user's settings name no display
-// at all, it says so and ends here, before any window system is loaded.
-bool X11First(const DesktopOptions& options) {
-  if (!options.video_driver.empty()) return options.video_driver == "x11";
-  const DriverChoice choice = ChooseVideoDriversFromEnvironment();
-  if (!choice.refusal.empty()) ReportNoDisplay(choice.refusal);
-  return TriesX11First(choice);
-}
-
-// The options with the window's class filled in: the one the user named for
-// SDL's windows (SDL_VIDEO_X11_WMCLASS, also the Wayland app id), so that
-// every desktop's window carries the same, else the app id.
+// The options with the window's class filled in: the app id, which the
+// desktop entry names, unless the program chose another.
 DesktopOptions WithWindowClass(DesktopOptions options) {
-  if (!options.window_class.empty()) return options;
-  const char* named = std::getenv("SDL_VIDEO_X11_WMCLASS");
-  options.window_class = named != nullptr && *named != '\0' ? named : AppId;
+  if (options.window_class.empty()) options.window_class = AppId;
   return options;
 }
 
 }  // namespace
 
 std::unique_ptr<Desktop> OpenDesktop(const DesktopOptions& given) {
-  sdl::PrepareEnvironment();  // before the decoding threads begin
+  // Where the user's settings name no display at all, it says so and ends
+  // here, before any frame is decoded or window system loaded.
+  const DisplayChoice choice = ChooseDisplays(DisplaySettingsFromEnvironment());
+  if (!choice.refusal.empty()) ReportNoDisplay(choice.refusal);
   const DesktopOptions options = WithWindowClass(given);
+  // The decoding workers allocate in the process's one heap rather than in
+  // heaps of their own, which would keep their freed memory resident after
+  // they end; they allocate little and seldom, so sharing costs nothing.
+  mallopt(M_ARENA_MAX, 1);
   frames::HolderDecoding decoding(frames::BuiltInLayout(), frames::ReleaseBuiltInLayout);
   const HolderFactory make_holders = [&decoding] {
-    return std::make_unique<DecodedHolders>(decoding.Finish());
+    auto holders = std::make_unique<DecodedHolders>(decoding.Finish());
+    // The heap still holds what the decoder worked in, freed but resident:
+    // given back before the window's buffers add theirs.
+    malloc_trim(0);
+    return holders;
   };
-  if (X11First(options)) {
-    // The X11 window serves nearly every X display; any it cannot (no
-    // server there, an unusual visual) goes to SDL, which reports its own
-    // reason or tries the next driver.
-    if (auto desktop = x11::OpenX11Desktop(options, make_holders)) {
-      return desktop;
+  std::string unanswered;
+  for (const DisplayKind kind : choice.order) {
+    if (kind == DisplayKind::X11) {
+      if (auto desktop = x11::OpenX11Desktop(options, make_holders)) return desktop;
+      unanswered += "no X server answers at DISPLAY";
+    } else {
+      if (auto desktop = wayland::OpenWaylandDesktop(options, make_holders)) return desktop;
+      unanswered += std::string(unanswered.empty() ? "" : ", and ") +
+                    "no Wayland compositor answers at WAYLAND_DISPLAY";
     }
   }
-  return OpenSdlDesktop(options, make_holders);
+  ReportNoDisplay(unanswered);
 }
 
 }  // namespace app

@@ -1,8 +1,11 @@
-# Start-up, memory and tick benchmarks of the SDL platform layer; see
-# startup.py, desktops.py, platform_run.py and platform_tick.sh for the commands.
-if(TARGET product_desktop)
+# Start-up, memory and tick benchmarks of the platform layer; see startup.py,
+# desktops.py, platform_run.py and platform_tick.sh for the commands.
+if(TARGET product_desktop AND TARGET headless_desktop)
   add_executable(platform_tick_bench platform_tick_bench.cpp)
-  target_link_libraries(platform_tick_bench PRIVATE product_desktop benchmark::benchmark)
+  target_link_libraries(platform_tick_bench PRIVATE product_desktop headless_desktop frames
+                                                    benchmark::benchmark)
+endif()
+if(TARGET product_desktop)
 
   # The platform's start-up run in process, step by step, on any desktop
   # (desktops.py compares X11 and Wayland with it).

@@ -2,18 +2,31 @@
 // a frame and the PumpEvents that puts it on the screen, with no event
 // pending and the refresh wait off. One run per frame index; all should cost
 // the same. Draws on the desktop that DISPLAY or WAYLAND_DISPLAY announces
-// (e.g. Xvfb, or a Weston nested in it), else on SDL's in-memory dummy driver.
+// (e.g. Xvfb, or a Weston nested in it), else on the headless desktop, which
+// draws into memory only.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "app/desktop/desktop.h"
+#include "app/desktop/testing/headless_desktop.h"
 #include "bench/no_handlers.h"
+#include "frames/built_in_layout.h"
+#include "frames/holder_set.h"
 
 namespace {
 
 using bench::NoHandlers;
+
+class DecodedHolders final : public app::HolderSource {
+ public:
+  DecodedHolders() : set_(frames::HolderDecoding(frames::BuiltInLayout()).Finish()) {}
+  const frames::Picture& Holder(int k) const override { return set_.Holder(k); }
+
+ private:
+  frames::HolderSet set_;
+};
 
 bool OnADesktop() {
   return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
@@ -22,9 +35,11 @@ bool OnADesktop() {
 app::Desktop& SharedDesktop() {
   static const std::unique_ptr<app::Desktop> desktop = [] {
     app::DesktopOptions options;
-    options.video_driver = OnADesktop() ? "" : "dummy";
     options.wait_for_refresh = false;
-    auto opened = app::OpenDesktop(options);
+    std::unique_ptr<app::Desktop> opened = OnADesktop()
+                                               ? app::OpenDesktop(options)
+                                               : std::make_unique<app::testing::HeadlessDesktop>(
+                                                     options, std::make_unique<DecodedHolders>());
     opened->ShowWindow();
     return opened;
   }();
@@ -42,7 +57,7 @@ void BM_AssignAndPump(benchmark::State& state) {
   }
   state.SetLabel(std::getenv("DISPLAY") != nullptr           ? "x11"
                  : std::getenv("WAYLAND_DISPLAY") != nullptr ? "wayland"
-                                                             : "dummy");
+                                                             : "headless");
 }
 BENCHMARK(BM_AssignAndPump)->DenseRange(0, 35)->Unit(benchmark::kMicrosecond);
 

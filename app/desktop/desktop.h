@@ -29,10 +29,6 @@ inline constexpr const char* WindowCaption =
     "VELMORIX BimoduliftViewer     Use: SpaceBar . / , + - * mouse     ESC:Quit";
 
 struct DesktopOptions {
-  // The SDL video driver; empty for the desktop's own (the user's
-  // SDL_VIDEODRIVER, else X11 where DISPLAY is set, else native Wayland).
-  // Tests use "dummy", which draws into memory only.
-  std::string video_driver;
   // Wait for the display's refresh between two presentations (PresentPacer
   // keeps it). Benchmarks switch it off to measure the presentation itself.
   bool wait_for_refresh = true;

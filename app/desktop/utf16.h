@@ -8,6 +8,10 @@
 //     sequence, an encoded surrogate, a value above U+10FFFF) yields one
 //     U+FFFD for each byte that cannot start or continue a valid sequence;
 //     decoding resumes at the next byte.
+//  3. TypedCharacter types one key's character (a UTF-32 code point, as a
+//     keymap gives it): control characters (below U+0020, and U+007F), no
+//     character (0), surrogates and values above U+10FFFF type nothing, as
+//     no text input of a desktop toolkit delivers them.
 #pragma once
 
 #include <string>
@@ -18,5 +22,6 @@ namespace app {
 inline constexpr char16_t ReplacementCharacter = u'\uFFFD';
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
+std::u16string TypedCharacter(char32_t code_point);
 
 }  // namespace app

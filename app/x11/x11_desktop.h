@@ -6,8 +6,8 @@
 // This is the viewer's own X11 layer: where X11 is the desktop's choice it
 // starts in the time it takes to connect, create one window and one image,
 // without the fifty libraries, the second connection and the round trips of
-// a general toolkit. Any display it does not serve (no X server, a visual that
-// is not 24-bit true colour, every other window system) is the SDL desktop's.
+// a general toolkit. Where no X server answers at DISPLAY, the viewer turns
+// to a Wayland compositor if one is announced (app/wayland).
 //
 // The window itself is X11Window (x11_window.h); its picture a WindowImage,
 // its placement and pacing from ScreenQueries (screen.h), its X errors

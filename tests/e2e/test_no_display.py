@@ -1,20 +1,27 @@
-"""Without a display the viewer says so in one line and exits with status 1;
-so it does when the user names only video drivers that show no window."""
+"""Without a display the viewer says so in one line and exits with status 1:
+none announced, or none answering where one is announced. SDL's variables
+are no setting of the viewer's."""
 
 import os
 import subprocess
+import tempfile
 import unittest
 
 CASES = [
     # (name, extra environment, the line's pattern)
     ("no display", {},
      r"^bimodulift-viewer: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set$"),
-    ("SDL_VIDEODRIVER=dummy", {"SDL_VIDEODRIVER": "dummy"},
-     r"^bimodulift-viewer: cannot open a display: SDL_VIDEODRIVER=dummy names no driver that "
-     r"shows a window$"),
-    ("SDL_VIDEODRIVER=offscreen", {"SDL_VIDEODRIVER": "offscreen"},
-     r"^bimodulift-viewer: cannot open a display: SDL_VIDEODRIVER=offscreen names no driver "
-     r"that shows a window$"),
+    ("SDL_VIDEODRIVER names a driver, no display",
+     {"SDL_VIDEODRIVER": "wayland"},
+     r"^bimodulift-viewer: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set$"),
+    ("DISPLAY names no X server", {"DISPLAY": ":987"},
+     r"^bimodulift-viewer: cannot open a display: no X server answers at DISPLAY$"),
+    ("WAYLAND_DISPLAY names no compositor", {"WAYLAND_DISPLAY": "wayland-none"},
+     r"^bimodulift-viewer: cannot open a display: no Wayland compositor answers at "
+     r"WAYLAND_DISPLAY$"),
+    ("neither answers", {"DISPLAY": ":987", "WAYLAND_DISPLAY": "wayland-none"},
+     r"^bimodulift-viewer: cannot open a display: no X server answers at DISPLAY, and no "
+     r"Wayland compositor answers at WAYLAND_DISPLAY$"),
 ]
 
 
@@ -24,6 +31,9 @@ class NoDisplay(unittest.TestCase):
             with self.subTest(name):
                 env = {k: v for k, v in os.environ.items()
                        if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+                # A runtime directory of its own: no compositor's socket in it.
+                runtime = tempfile.mkdtemp(prefix="no-display-")
+                env["XDG_RUNTIME_DIR"] = runtime
                 env.update(extra)
                 done = subprocess.run([os.environ["VIEWER"]], env=env, capture_output=True,
                                       text=True, timeout=10)
@@ -32,6 +42,7 @@ class NoDisplay(unittest.TestCase):
                 lines = done.stderr.splitlines()
                 self.assertEqual(len(lines), 1, done.stderr)
                 self.assertRegex(lines[0], pattern)
+                os.rmdir(runtime)
 
 
 if __name__ == "__main__":

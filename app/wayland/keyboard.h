@@ -1,0 +1,64 @@
+// The keyboard as the compositor describes it: its keymap (sent as XKB text),
+// the modifier state the compositor reports, and what a key typed under them.
+//
+// Wayland hands the client raw key numbers (Linux evdev codes) and leaves the
+// layout to it: the keymap says which symbol and character each key gives at
+// each shift level and in each layout group, so the viewer types what the
+// user's own layout types (a German keyboard's '+' key included).
+//
+// Invariants:
+//  1. Typed text is the key's character in the current state, as UTF-16 code
+//     units, with control characters typing nothing (TypedCharacter in
+//     app/desktop/utf16.h): Ctrl+[ is no Esc, Return, Tab and BackSpace type
+//     nothing. Esc comes from the Escape symbol alone.
+//  2. Without a keymap no key types anything.
+//  3. libxkbcommon is included by keyboard.cpp alone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace app::wayland {
+
+struct TypedKey {
+  bool escape = false;  // the Escape symbol: the viewer's Esc, nothing typed
+  std::u16string codes;
+};
+
+class Keyboard {
+ public:
+  Keyboard();
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+  ~Keyboard();
+
+  // The keymap from its XKB text (the compositor's); false, and no keymap,
+  // where the text does not compile.
+  bool UseKeymap(std::string_view text);
+  // The keymap from rule names, as a desktop's settings name it ("de",
+  // "nodeadkeys"): for tests, without a compositor.
+  bool UseNames(const char* layout, const char* variant = "", const char* options = "");
+  bool HasKeymap() const;
+
+  // The modifier and group state the compositor reports (wl_keyboard.modifiers).
+  void SetModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                    std::uint32_t group);
+  // The bit of a named modifier ("Shift", "Control", "Mod1", "Lock") in the
+  // masks SetModifiers takes; 0 where the keymap has no such modifier.
+  std::uint32_t ModifierMask(std::string_view name) const;
+
+  // What evdev key `key` types now.
+  TypedKey Press(std::uint32_t key) const;
+  // Whether the keymap has the key repeat while held (not the modifiers).
+  bool Repeats(std::uint32_t key) const;
+  // Shift, Ctrl and Alt as they stand, in the viewer's bits (app/platform.h).
+  int ViewerModifiers() const;
+
+ private:
+  struct Xkb;
+  std::unique_ptr<Xkb> xkb_;
+};
+
+}  // namespace app::wayland

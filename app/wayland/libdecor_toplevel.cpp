@@ -1,0 +1,104 @@
+#include "app/wayland/libdecor_toplevel.h"
+
+#include <libdecor.h>
+
+#include <string>
+
+#include "app/desktop/ending.h"
+
+namespace app::wayland {
+namespace {
+
+class LibdecorToplevel final : public Toplevel {
+ public:
+  LibdecorToplevel(const ToplevelLook& look, ToplevelEvents& events)
+      : look_(look), events_(events) {}
+  LibdecorToplevel(const LibdecorToplevel&) = delete;
+  LibdecorToplevel& operator=(const LibdecorToplevel&) = delete;
+  ~LibdecorToplevel() override {
+    if (frame_ != nullptr) libdecor_frame_unref(frame_);
+    if (context_ != nullptr) libdecor_unref(context_);
+  }
+
+  bool Decorate(wl_display* display, wl_surface* surface) {
+    context_ = libdecor_new(display, &ContextInterface);
+    if (context_ == nullptr) return false;
+    frame_ = libdecor_decorate(context_, surface, &FrameInterface, this);
+    if (frame_ == nullptr) return false;
+    libdecor_frame_set_title(frame_, look_.title.c_str());
+    libdecor_frame_set_app_id(frame_, look_.app_id.c_str());
+    libdecor_frame_set_min_content_size(frame_, look_.width, look_.height);
+    libdecor_frame_set_max_content_size(frame_, look_.width, look_.height);
+    // Neither resized nor made full screen: the surface has one size.
+    libdecor_frame_unset_capabilities(
+        frame_,
+        static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN));
+    return true;
+  }
+
+  void Map() override { libdecor_frame_map(frame_); }
+  bool DrawnByLibdecor() const override { return true; }
+
+ private:
+  static void Error(libdecor* /*context*/, libdecor_error /*error*/, const char* message) {
+    PrintFatal(std::string("the window's decorations: ") + message);
+    EndWith(1);
+  }
+  static void Configure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
+    auto* self = static_cast<LibdecorToplevel*>(data);
+    int width = 0;
+    int height = 0;
+    if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height)) {
+      width = 0;
+      height = 0;
+    }
+    // The content keeps its size: libdecor lays its frame around this.
+    libdecor_state* state = libdecor_state_new(self->look_.width, self->look_.height);
+    libdecor_frame_commit(frame, state, configuration);
+    libdecor_state_free(state);
+    self->events_.Configured(width, height);
+  }
+  static void Close(libdecor_frame* /*frame*/, void* data) {
+    static_cast<LibdecorToplevel*>(data)->events_.CloseRequested();
+  }
+  static void Commit(libdecor_frame* /*frame*/, void* data) {
+    static_cast<LibdecorToplevel*>(data)->events_.CommitDue();
+  }
+  static void DismissPopup(libdecor_frame*, const char*, void*) {}
+
+  // libdecor reads these, never writes them; their reserved slots stay null.
+  static libdecor_interface ContextInterface;
+  static libdecor_frame_interface FrameInterface;
+  static libdecor_interface MakeContextInterface() {
+    libdecor_interface made{};
+    made.error = Error;
+    return made;
+  }
+  static libdecor_frame_interface MakeFrameInterface() {
+    libdecor_frame_interface made{};
+    made.configure = Configure;
+    made.close = Close;
+    made.commit = Commit;
+    made.dismiss_popup = DismissPopup;
+    return made;
+  }
+
+  ToplevelLook look_;
+  ToplevelEvents& events_;
+  libdecor* context_ = nullptr;
+  libdecor_frame* frame_ = nullptr;
+};
+
+libdecor_interface LibdecorToplevel::ContextInterface = MakeContextInterface();
+libdecor_frame_interface LibdecorToplevel::FrameInterface = MakeFrameInterface();
+
+}  // namespace
+
+std::unique_ptr<Toplevel> MakeLibdecorToplevel(wl_display* display, wl_surface* surface,
+                                               const ToplevelLook& look, ToplevelEvents& events) {
+  auto toplevel = std::make_unique<LibdecorToplevel>(look, events);
+  if (!toplevel->Decorate(display, surface)) return nullptr;
+  return toplevel;
+}
+
+}  // namespace app::wayland

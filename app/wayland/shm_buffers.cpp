@@ -1,0 +1,83 @@
+#include "app/wayland/shm_buffers.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/desktop/ending.h"
+
+namespace app::wayland {
+namespace {
+
+void Released(void* data, wl_buffer* /*buffer*/) {
+  static_cast<ShmBuffer*>(data)->held = false;
+}
+
+const wl_buffer_listener BufferListener{Released};
+
+[[noreturn]] void NoMemory(const char* step) {
+  PrintFatal(std::string("cannot make the window's shared memory: ") + step + ": " +
+             std::strerror(errno));
+  EndWith(EXIT_FAILURE);
+}
+
+}  // namespace
+
+ShmBuffer* ShmBuffers::Acquire(int width, int height, bool may_grow) {
+  if (!buffers_.empty() &&
+      (buffers_.front()->width != width || buffers_.front()->height != height)) {
+    Drop();
+  }
+  for (const auto& b : buffers_) {
+    if (!b->held) return b.get();
+  }
+  if (!buffers_.empty() && (!may_grow || static_cast<int>(buffers_.size()) >= MaxBuffers)) {
+    return nullptr;
+  }
+
+  const int stride = width * 4;
+  const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+  const int fd = memfd_create("bimodulift-surface", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) NoMemory("memfd_create");
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) NoMemory("ftruncate");
+  void* pixels = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (pixels == MAP_FAILED) NoMemory("mmap");
+  // The compositor may trust the size no longer changes.
+  fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
+  wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<std::int32_t>(size));
+  auto made = std::make_unique<ShmBuffer>();
+  made->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+  // The buffer keeps the memory; neither the pool nor the file is needed.
+  wl_shm_pool_destroy(pool);
+  close(fd);
+  made->pixels = static_cast<std::uint8_t*>(pixels);
+  made->width = width;
+  made->height = height;
+  wl_buffer_add_listener(made->buffer, &BufferListener, made.get());
+  buffers_.push_back(std::move(made));
+  return buffers_.back().get();
+}
+
+void ShmBuffers::Drawn(const ShmBuffer* drawn, Rect r) {
+  for (const auto& b : buffers_) {
+    if (b.get() != drawn) b->stale = Union(b->stale, r);
+  }
+}
+
+void ShmBuffers::Drop() {
+  for (const auto& b : buffers_) {
+    // A buffer the compositor still shows stays on the screen: destroying
+    // our handle does not take the memory from the compositor's own mapping.
+    wl_buffer_destroy(b->buffer);
+    munmap(b->pixels, static_cast<std::size_t>(b->width) * static_cast<std::size_t>(b->height) * 4);
+  }
+  buffers_.clear();
+}
+
+}  // namespace app::wayland

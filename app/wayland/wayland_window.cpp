@@ -1,0 +1,541 @@
+#include "app/wayland/wayland_window.h"
+
+#include <linux/input-event-codes.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "app/desktop/ending.h"
+#include "app/desktop/surface_scale.h"
+#include "app/identity.h"
+#include "app/wayland/libdecor_toplevel.h"
+#include "input/key_commands.h"
+
+namespace app::wayland {
+namespace {
+
+// The window's class: the program's choice, else the app id.
+std::string ClassName(const DesktopOptions& options) {
+  return options.window_class.empty() ? std::string(AppId) : options.window_class;
+}
+
+int ButtonBit(std::uint32_t button) {
+  switch (button) {
+    case BTN_LEFT:
+      return LeftButton;
+    case BTN_RIGHT:
+      return RightButton;
+    case BTN_MIDDLE:
+      return MiddleButton;
+    default:
+      return 0;
+  }
+}
+
+bool Contains(Rect outer, Rect inner) {
+  return inner.w <= 0 || inner.h <= 0 ||
+         (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+          inner.y + inner.h <= outer.y + outer.h);
+}
+
+// Copies device rectangle `r` of one buffer into another of the same size.
+void CopyRect(const ShmBuffer& from, ShmBuffer& to, Rect r) {
+  const int pitch = from.width * 4;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) +
+                           static_cast<std::size_t>(r.x) * 4;
+    std::memcpy(to.pixels + at, from.pixels + at, static_cast<std::size_t>(r.w) * 4);
+  }
+}
+
+int Milliseconds(std::chrono::steady_clock::duration d) {
+  if (d <= std::chrono::steady_clock::duration::zero()) return 0;
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
+  return static_cast<int>(std::min<long long>(ms, 60'000));
+}
+
+}  // namespace
+
+// The listeners libwayland calls, all on this window.
+struct WaylandWindow::Callbacks {
+  static WaylandWindow& Of(void* data) { return *static_cast<WaylandWindow*>(data); }
+
+  // --- Registry ---
+  static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version) {
+    WaylandWindow& w = Of(data);
+    const std::string_view named(interface);
+    if (named == wl_compositor_interface.name && version >= 4) {
+      // Version 4: damage in buffer coordinates.
+      w.compositor_ = static_cast<wl_compositor*>(
+          wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+    } else if (named == wl_shm_interface.name) {
+      w.shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (named == wl_seat_interface.name && w.seat_ == nullptr) {
+      // Version 5: the key repeat's rate and the pointer's frames.
+      w.seat_ = static_cast<wl_seat*>(
+          wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
+      wl_seat_add_listener(w.seat_, &SeatListener, data);
+    } else if (named == wl_output_interface.name && version >= 2) {
+      // Version 2: the output's scale.
+      auto* output =
+          static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
+      wl_output_add_listener(output, &OutputListener, data);
+      w.outputs_.push_back({output, name, 1});
+    } else {
+      w.shell_->Bind(registry, name, named, version);
+    }
+  }
+  static void GlobalRemove(void* data, wl_registry* /*registry*/, std::uint32_t name) {
+    WaylandWindow& w = Of(data);
+    const auto gone = std::find_if(w.outputs_.begin(), w.outputs_.end(),
+                                   [name](const Output& o) { return o.name == name; });
+    if (gone == w.outputs_.end()) return;
+    std::erase(w.entered_, gone->output);
+    wl_output_destroy(gone->output);
+    w.outputs_.erase(gone);
+    w.Rescale();
+  }
+  static constexpr wl_registry_listener RegistryListener{Global, GlobalRemove};
+
+  // --- Outputs ---
+  static void Geometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                       std::int32_t, const char*, const char*, std::int32_t) {}
+  static void Mode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
+  static void OutputDone(void*, wl_output*) {}
+  static void OutputName(void*, wl_output*, const char*) {}
+  static void OutputScale(void* data, wl_output* output, std::int32_t factor) {
+    WaylandWindow& w = Of(data);
+    for (Output& o : w.outputs_) {
+      if (o.output == output) o.scale = std::max(factor, 1);
+    }
+    w.Rescale();
+  }
+  static constexpr wl_output_listener OutputListener{Geometry,    Mode,       OutputDone,
+                                                     OutputScale, OutputName, OutputName};
+
+  // --- Surface ---
+  static void Enter(void* data, wl_surface* /*surface*/, wl_output* output) {
+    WaylandWindow& w = Of(data);
+    if (std::find(w.entered_.begin(), w.entered_.end(), output) == w.entered_.end()) {
+      w.entered_.push_back(output);
+    }
+    w.Rescale();
+  }
+  static void Leave(void* data, wl_surface* /*surface*/, wl_output* output) {
+    WaylandWindow& w = Of(data);
+    std::erase(w.entered_, output);
+    w.Rescale();
+  }
+  static constexpr wl_surface_listener SurfaceListener{Enter, Leave};
+
+  static void FrameDone(void* data, wl_callback* callback, std::uint32_t /*ms*/) {
+    WaylandWindow& w = Of(data);
+    wl_callback_destroy(callback);
+    if (w.frame_ == callback) w.frame_ = nullptr;
+  }
+  static constexpr wl_callback_listener FrameListener{FrameDone};
+
+  // --- Seat ---
+  static void Capabilities(void* data, wl_seat* seat, std::uint32_t caps) {
+    WaylandWindow& w = Of(data);
+    const bool keyboard = (caps & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    const bool pointer = (caps & WL_SEAT_CAPABILITY_POINTER) != 0;
+    if (keyboard && w.keyboard_ == nullptr) {
+      w.keyboard_ = wl_seat_get_keyboard(seat);
+      wl_keyboard_add_listener(w.keyboard_, &KeyboardListener, data);
+    } else if (!keyboard && w.keyboard_ != nullptr) {
+      wl_keyboard_destroy(w.keyboard_);
+      w.keyboard_ = nullptr;
+      w.StopRepeat();
+    }
+    if (pointer && w.pointer_ == nullptr) {
+      w.pointer_ = wl_seat_get_pointer(seat);
+      wl_pointer_add_listener(w.pointer_, &PointerListener, data);
+    } else if (!pointer && w.pointer_ != nullptr) {
+      wl_pointer_destroy(w.pointer_);
+      w.pointer_ = nullptr;
+      w.pointer_in_ = false;
+    }
+  }
+  static void SeatName(void*, wl_seat*, const char*) {}
+  static constexpr wl_seat_listener SeatListener{Capabilities, SeatName};
+
+  // --- Keyboard ---
+  static void Keymap(void* data, wl_keyboard* /*keyboard*/, std::uint32_t format, std::int32_t fd,
+                     std::uint32_t size) {
+    WaylandWindow& w = Of(data);
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
+      // Private: the compositor may hand every client the same memory.
+      void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (text != MAP_FAILED) {
+        w.keys_.UseKeymap({static_cast<const char*>(text), size});
+        munmap(text, size);
+      }
+    }
+    close(fd);
+  }
+  static void KeyboardEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
+  static void KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
+    Of(data).StopRepeat();
+  }
+  static void Key(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
+                  std::uint32_t /*ms*/, std::uint32_t key, std::uint32_t state) {
+    WaylandWindow& w = Of(data);
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
+      w.Type(key);
+      if (w.keys_.Repeats(key) && w.repeat_timing_.rate > 0) {
+        w.repeating_ = true;
+        w.repeat_key_ = key;
+        w.repeat_since_ = Clock::now();
+        w.repeats_delivered_ = 0;
+      }
+    } else if (w.repeating_ && key == w.repeat_key_) {
+      w.StopRepeat();
+    }
+  }
+  static void Modifiers(void* data, wl_keyboard*, std::uint32_t /*serial*/, std::uint32_t depressed,
+                        std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
+    Of(data).keys_.SetModifiers(depressed, latched, locked, group);
+  }
+  static void RepeatInfo(void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
+    WaylandWindow& w = Of(data);
+    w.repeat_timing_ = {std::chrono::milliseconds(std::max(delay, 0)), rate};
+    if (rate <= 0) w.StopRepeat();
+  }
+  static constexpr wl_keyboard_listener KeyboardListener{Keymap, KeyboardEnter, KeyboardLeave,
+                                                         Key,    Modifiers,     RepeatInfo};
+
+  // --- Pointer ---
+  static void PointerEnter(void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/,
+                           wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+    WaylandWindow& w = Of(data);
+    // libdecor's decorations are surfaces of ours too: only the display
+    // surface counts.
+    w.pointer_in_ = surface == w.surface_;
+    if (w.pointer_in_) w.PointerAt(wl_fixed_to_double(x), wl_fixed_to_double(y));
+  }
+  static void PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
+    WaylandWindow& w = Of(data);
+    w.pointer_in_ = false;
+    w.buttons_ = 0;
+  }
+  static void Motion(void* data, wl_pointer*, std::uint32_t /*ms*/, wl_fixed_t x, wl_fixed_t y) {
+    WaylandWindow& w = Of(data);
+    if (w.pointer_in_) w.PointerAt(wl_fixed_to_double(x), wl_fixed_to_double(y));
+  }
+  static void Button(void* data, wl_pointer*, std::uint32_t /*serial*/, std::uint32_t ms,
+                     std::uint32_t button, std::uint32_t state) {
+    WaylandWindow& w = Of(data);
+    if (!w.pointer_in_) return;
+    const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
+    w.buttons_ = down ? (w.buttons_ | ButtonBit(button)) : (w.buttons_ & ~ButtonBit(button));
+    if (button != BTN_LEFT || w.handlers_ == nullptr) return;
+    const int x = static_cast<int>(std::floor(w.pointer_x_));
+    const int y = static_cast<int>(std::floor(w.pointer_y_));
+    if (down) {
+      if (w.clicks_.Press(w.counter_.Press(ms, x, y)) == PressOutcome::DoubleClick) {
+        w.handlers_->HandlePointerDoubleClick();
+      }
+    } else if (w.clicks_.Release(OverClientArea(x, y, 1))) {
+      w.handlers_->HandlePointerClick();
+    }
+  }
+  static void Axis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
+  static void PointerFrame(void*, wl_pointer*) {}
+  static void AxisSource(void*, wl_pointer*, std::uint32_t) {}
+  static void AxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
+  static void AxisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+  static void AxisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+  static constexpr wl_pointer_listener PointerListener{
+      PointerEnter, PointerLeave, Motion,   Button,       Axis,
+      PointerFrame, AxisSource,   AxisStop, AxisDiscrete, AxisValue120};
+};
+
+WaylandWindow::WaylandWindow(const DesktopOptions& options, wl_display* display)
+    : options_(options), display_(display), presentation_(options.wait_for_refresh, 0) {}
+
+WaylandWindow::~WaylandWindow() {
+  if (frame_ != nullptr) wl_callback_destroy(frame_);
+  toplevel_.reset();
+  buffers_.reset();
+  if (surface_ != nullptr) wl_surface_destroy(surface_);
+  if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
+  if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
+  if (seat_ != nullptr) wl_seat_destroy(seat_);
+  for (const Output& o : outputs_) wl_output_destroy(o.output);
+  if (shm_ != nullptr) wl_shm_destroy(shm_);
+  if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
+  if (registry_ != nullptr) wl_registry_destroy(registry_);
+  shell_.reset();
+  wl_display_disconnect(display_);
+}
+
+void WaylandWindow::Create() {
+  registry_ = wl_display_get_registry(display_);
+  wl_registry_add_listener(registry_, &Callbacks::RegistryListener, this);
+  Roundtrip();
+  const char* missing = compositor_ == nullptr ? "wl_compositor (version 4)"
+                        : shm_ == nullptr      ? "wl_shm"
+                        : !shell_->HasWmBase() ? "xdg_wm_base"
+                                               : nullptr;
+  if (missing != nullptr) {
+    ReportNoDisplay(std::string("the Wayland compositor offers no ") + missing);
+  }
+  surface_ = wl_compositor_create_surface(compositor_);
+  wl_surface_add_listener(surface_, &Callbacks::SurfaceListener, this);
+  buffers_ = std::make_unique<ShmBuffers>(shm_);
+
+  const ToplevelLook look{WindowCaption, ClassName(options_), ClientWidth, ClientHeight};
+  // One decoration path: the compositor's where it offers them, else
+  // libdecor's (whose plugin is loaded only then).
+  if (shell_->HasDecorations()) {
+    toplevel_ = shell_->MakeToplevel(surface_, look, *this);
+  } else {
+    toplevel_ = MakeLibdecorToplevel(display_, surface_, look, *this);
+    if (toplevel_ == nullptr) toplevel_ = shell_->MakeToplevel(surface_, look, *this);
+  }
+  // The outputs' scales, the seat's devices and the keymap.
+  Roundtrip();
+  Rescale();
+}
+
+void WaylandWindow::TakeHolders(std::unique_ptr<HolderSource> holders) {
+  TakeHoldersOrFail(std::move(holders));
+}
+
+void WaylandWindow::ShowWindow() {
+  toplevel_->Map();
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) Lost();
+}
+
+void WaylandWindow::PumpEvents(SurfaceEvents& handlers) {
+  handlers_ = &handlers;
+  Dispatch(Clock::duration::zero());
+  DeliverRepeats();
+  if (configured_ && (presentation_.Pending() || front_ == nullptr)) {
+    PresentPaced();
+  } else if (configured_ && commit_due_) {
+    // Applies the acknowledged configure; the surface keeps its buffer.
+    wl_surface_commit(surface_);
+    commit_due_ = false;
+  }
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) Lost();
+  handlers_ = nullptr;
+}
+
+// The surface covers the whole client area: nothing of the window lies
+// beyond it to clear.
+void WaylandWindow::ClearWindow() {}
+
+void WaylandWindow::Fatal(std::string_view what) {
+  PrintFatal(what);
+  EndWith(EXIT_FAILURE);
+}
+
+void WaylandWindow::Configured(int width, int height) {
+  // Any size the compositor names, the surface keeps its own: the commit
+  // that follows applies the acknowledgement with the same buffer.
+  configured_ = true;
+  commit_due_ = true;
+  configured_size_ = {width, height};
+}
+
+void WaylandWindow::CloseRequested() {
+  EndProcess();
+}
+
+void WaylandWindow::CommitDue() {
+  commit_due_ = true;
+}
+
+void WaylandWindow::Roundtrip() {
+  if (wl_display_roundtrip(display_) < 0) Lost();
+}
+
+// Reads and dispatches what the compositor has sent, waiting up to
+// `timeout` for something to arrive.
+void WaylandWindow::Dispatch(Clock::duration timeout) {
+  while (wl_display_prepare_read(display_) != 0) {
+    if (wl_display_dispatch_pending(display_) < 0) Lost();
+  }
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+    wl_display_cancel_read(display_);
+    Lost();
+  }
+  pollfd ready{wl_display_get_fd(display_), POLLIN, 0};
+  if (poll(&ready, 1, Milliseconds(timeout)) > 0) {
+    if (wl_display_read_events(display_) < 0) Lost();
+  } else {
+    wl_display_cancel_read(display_);
+  }
+  if (wl_display_dispatch_pending(display_) < 0) Lost();
+}
+
+void WaylandWindow::Lost() {
+  const int error = wl_display_get_error(display_);
+  if (error == EPROTO) {
+    const wl_interface* interface = nullptr;
+    std::uint32_t id = 0;
+    const std::uint32_t code = wl_display_get_protocol_error(display_, &interface, &id);
+    ReportLostDisplay("the Wayland compositor reported protocol error " + std::to_string(code) +
+                      " on " + (interface != nullptr ? interface->name : "an object"));
+  }
+  ReportLostDisplay(error != 0 && error != EPIPE
+                        ? std::string("the Wayland connection failed: ") + std::strerror(error)
+                        : std::string("the Wayland compositor closed the connection"));
+}
+
+// The buffer scale: the largest scale of the outputs the surface is on
+// (before it is on any, of all outputs, so that the first picture is drawn
+// at the scale it will most likely need).
+void WaylandWindow::Rescale() {
+  int scale = 1;
+  for (const Output& o : outputs_) {
+    const bool on =
+        entered_.empty() || std::find(entered_.begin(), entered_.end(), o.output) != entered_.end();
+    if (on) scale = std::max(scale, o.scale);
+  }
+  if (scale == scale_) return;
+  scale_ = scale;
+  // Buffers of the old size are of no more use; the surface is drawn anew.
+  buffers_->Drop();
+  front_ = nullptr;
+}
+
+// Commits the assigned picture (or the surface anew) once the compositor
+// asks for a frame, or one refresh period after the last commit where it
+// does not.
+void WaylandWindow::PresentPaced() {
+  const auto give_up = Clock::now() + presentation_.Period();
+  for (;;) {
+    const auto now = Clock::now();
+    // The compositor asked for the next frame (or none is awaited).
+    const bool asked = frame_ == nullptr;
+    const Clock::duration wait = !asked && options_.wait_for_refresh ? presentation_.WaitBefore(now)
+                                                                     : Clock::duration::zero();
+    // Without the compositor's word (the window hidden, or the compositor
+    // slow) no buffer is added: the one it holds comes back at its repaint.
+    if (wait <= Clock::duration::zero() && Draw(asked)) return;
+    // Waiting for the frame callback, or for a buffer the compositor gives
+    // back; never past one period.
+    if (now >= give_up) return;
+    Dispatch(std::min({wait > Clock::duration::zero() ? wait : give_up - now, give_up - now,
+                       UntilNextRepeat(now)}));
+    DeliverRepeats();
+  }
+}
+
+// Draws into a free buffer and commits it; false where every buffer is
+// held by the compositor (and, unless `may_grow`, no other may be made).
+bool WaylandWindow::Draw(bool may_grow) {
+  ShmBuffer* buffer = buffers_->Acquire(ClientWidth * scale_, ClientHeight * scale_, may_grow);
+  if (buffer == nullptr) return false;
+  const PixelTarget target = buffer->Target();
+  const bool has_picture = presentation_.Assigned().pixels != nullptr;
+  if (front_ == nullptr) {
+    presentation_.DrawSurface(target, scale_);
+  } else if (buffer != front_) {
+    // Bring the buffer up to the one on the screen where the presentation
+    // will not draw over it anyway (pictures of one size change nothing
+    // else, so then nothing is copied).
+    if (buffer->fresh) buffer->stale = Scaled(ClientArea, scale_);
+    const Rect drawn = Scaled(
+        ShownPictureArea(presentation_.Assigned().width, presentation_.Assigned().height), scale_);
+    if (!has_picture || !Contains(drawn, buffer->stale)) CopyRect(*front_, *buffer, buffer->stale);
+  }
+  buffer->fresh = false;
+  buffer->stale = {};
+  Rect damage = Scaled(ClientArea, scale_);
+  if (has_picture) {
+    damage = presentation_.Present(target, scale_, Clock::now());
+  } else {
+    presentation_.WholeSent();
+  }
+  buffers_->Drawn(buffer, damage);
+
+  if (scale_ != committed_scale_) {
+    // With the buffer of the new size, in the same commit.
+    wl_surface_set_buffer_scale(surface_, scale_);
+    committed_scale_ = scale_;
+  }
+  wl_surface_attach(surface_, buffer->buffer, 0, 0);
+  if (damage.w > 0 && damage.h > 0) {
+    wl_surface_damage_buffer(surface_, damage.x, damage.y, damage.w, damage.h);
+  }
+  if (frame_ == nullptr && options_.wait_for_refresh) {
+    frame_ = wl_surface_frame(surface_);
+    wl_callback_add_listener(frame_, &Callbacks::FrameListener, this);
+  }
+  wl_surface_commit(surface_);
+  buffer->held = true;
+  front_ = buffer;
+  commit_due_ = false;
+  return true;
+}
+
+void WaylandWindow::Type(std::uint32_t key) {
+  if (handlers_ == nullptr) return;
+  const TypedKey typed = keys_.Press(key);
+  if (typed.escape) {
+    handlers_->HandleKeyPress(input::EscapeCode);
+    return;
+  }
+  for (const char16_t code : typed.codes) handlers_->HandleKeyPress(code);
+}
+
+// Types the held key again for every repeat now due.
+void WaylandWindow::DeliverRepeats() {
+  if (!repeating_) return;
+  const std::int64_t due = RepeatsDue(repeat_timing_, Clock::now() - repeat_since_);
+  while (repeating_ && repeats_delivered_ < due) {
+    ++repeats_delivered_;
+    Type(repeat_key_);
+  }
+}
+
+WaylandWindow::Clock::duration WaylandWindow::UntilNextRepeat(Clock::time_point now) const {
+  if (!repeating_) return Clock::duration::max();
+  const auto next = NextRepeat(repeat_timing_, repeats_delivered_);
+  if (next == std::chrono::nanoseconds::max()) return Clock::duration::max();
+  return std::max(repeat_since_ + next - now, Clock::duration::zero());
+}
+
+// The pointer at surface position (x, y), in logical pixels, which the
+// compositor gives to a fraction: at buffer scale s they are mapped as the
+// device pixels they fall in, as on an X11 desktop of that scale.
+void WaylandWindow::PointerAt(double x, double y) {
+  pointer_x_ = x;
+  pointer_y_ = y;
+  if (handlers_ == nullptr) return;
+  const SurfacePoint at = ClientToSurface(static_cast<int>(std::floor(x * scale_)),
+                                          static_cast<int>(std::floor(y * scale_)), scale_);
+  handlers_->HandlePointerMove(buttons_, keys_.ViewerModifiers(), at.x, at.y);
+}
+
+std::unique_ptr<WaylandWindow> OpenWaylandWindow(const DesktopOptions& options,
+                                                 const HolderFactory& make_holders) {
+  wl_display* display = wl_display_connect(nullptr);
+  if (display == nullptr) return nullptr;
+  auto window = std::make_unique<WaylandWindow>(options, display);
+  window->Create();
+  // Last, so that pictures still being decoded are waited for as late as
+  // possible.
+  try {
+    window->TakeHolders(make_holders());
+  } catch (const std::exception& error) {
+    window->Fatal(error.what());
+  }
+  return window;
+}
+
+}  // namespace app::wayland

@@ -1,0 +1,157 @@
+// The Wayland desktop's window: one wl_surface as a fixed-size toplevel
+// whose whole area is the display surface Picture1, drawn by the shared
+// Presentation into wl_shm buffers.
+//
+// Geometry, scale and input follow the rules every desktop shares
+// (app/desktop): 643 x 484 logical pixels, not resizable, titled with the
+// caption and named by the app id (or the window class given); at buffer
+// scale s, the largest scale of the outputs the surface is on, every client
+// pixel is a whole s x s block. Typed characters come from the compositor's
+// keymap (keyboard.h), Esc from the Escape symbol alone; held keys repeat at
+// the compositor's rate (key_repeat.h). Pointer moves are reported in the
+// surface's user scale, clicks and double clicks by ClickCounter and
+// ClickTracker.
+//
+// Invariants:
+//  1. Create makes the surface and its toplevel hidden; ShowWindow makes
+//     the first commit. Nothing is attached before the first configure.
+//  2. Handlers run only inside PumpEvents, one event at a time, in arrival
+//     order. A picture assigned before a PumpEvents is committed before it
+//     returns: at the compositor's frame callback, or, where none comes
+//     (the window hidden), one refresh period after the last commit at the
+//     latest. So PumpEvents never waits longer than one period, and commits
+//     at most once per frame callback while the callbacks come.
+//  3. A buffer the compositor holds is never drawn into; each commit
+//     damages only the device rectangle the presentation changed.
+//  4. The compositor's ping is answered, its close ends the process with
+//     status 0, and its going away with ReportLostDisplay (status 1).
+//  5. No thread is started: libwayland, libdecor and this window run on the
+//     caller's.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/desktop/click_counter.h"
+#include "app/desktop/click_tracker.h"
+#include "app/desktop/holder_source.h"
+#include "app/desktop/key_repeat.h"
+#include "app/desktop/presenting_desktop.h"
+#include "app/wayland/keyboard.h"
+#include "app/wayland/shm_buffers.h"
+#include "app/wayland/toplevel.h"
+#include "app/wayland/xdg_shell.h"
+
+struct wl_callback;
+struct wl_compositor;
+struct wl_display;
+struct wl_keyboard;
+struct wl_output;
+struct wl_pointer;
+struct wl_registry;
+struct wl_seat;
+struct wl_shm;
+struct wl_surface;
+
+namespace app::wayland {
+
+class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
+ public:
+  // Takes `display`, which it disconnects.
+  WaylandWindow(const DesktopOptions& options, wl_display* display);
+  WaylandWindow(const WaylandWindow&) = delete;
+  WaylandWindow& operator=(const WaylandWindow&) = delete;
+  ~WaylandWindow() override;
+
+  // The surface and its toplevel, hidden. A compositor without what the
+  // window needs ends the process with one line saying so.
+  void Create();
+  void TakeHolders(std::unique_ptr<HolderSource> holders);
+
+  void ShowWindow() override;
+  void PumpEvents(SurfaceEvents& handlers) override;
+  void ClearWindow() override;
+  [[noreturn]] void Fatal(std::string_view what) override;
+
+  int Scale() const { return scale_; }
+  bool DrawnByLibdecor() const { return toplevel_ != nullptr && toplevel_->DrawnByLibdecor(); }
+  // The size the last configure named (0 x 0 where the window chooses).
+  std::pair<int, int> ConfiguredSize() const { return configured_size_; }
+  int BufferCount() const { return buffers_ != nullptr ? buffers_->Count() : 0; }
+
+ private:
+  using Clock = Presentation::Clock;
+  struct Callbacks;
+  friend struct Callbacks;
+  struct Output {
+    wl_output* output = nullptr;
+    std::uint32_t name = 0;
+    int scale = 1;
+  };
+
+  Presentation& Shown() override { return presentation_; }
+  void Configured(int width, int height) override;
+  void CloseRequested() override;
+  void CommitDue() override;
+
+  void Roundtrip();
+  void Dispatch(Clock::duration timeout);
+  [[noreturn]] void Lost();
+  void Rescale();
+  void PresentPaced();
+  bool Draw(bool may_grow);
+  void Type(std::uint32_t key);
+  void StopRepeat() { repeating_ = false; }
+  void DeliverRepeats();
+  Clock::duration UntilNextRepeat(Clock::time_point now) const;
+  void PointerAt(double x, double y);
+
+  DesktopOptions options_;
+  wl_display* display_;
+  wl_registry* registry_ = nullptr;
+  wl_compositor* compositor_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  wl_keyboard* keyboard_ = nullptr;
+  wl_pointer* pointer_ = nullptr;
+  std::unique_ptr<XdgShell> shell_ = std::make_unique<XdgShell>();
+  std::vector<Output> outputs_;
+  std::vector<wl_output*> entered_;  // the outputs the surface is on
+
+  wl_surface* surface_ = nullptr;
+  std::unique_ptr<Toplevel> toplevel_;
+  std::unique_ptr<ShmBuffers> buffers_;
+  ShmBuffer* front_ = nullptr;    // the buffer last committed
+  wl_callback* frame_ = nullptr;  // the frame callback asked for, until it comes
+  Presentation presentation_;
+  int scale_ = 1;            // device pixels to a client pixel, for the next buffer
+  int committed_scale_ = 1;  // the buffer scale the compositor has
+  bool configured_ = false;
+  bool commit_due_ = false;  // an acknowledged configure waits for a commit
+  std::pair<int, int> configured_size_{0, 0};
+
+  SurfaceEvents* handlers_ = nullptr;  // inside PumpEvents only
+  Keyboard keys_;
+  RepeatTiming repeat_timing_{std::chrono::milliseconds(600), 25};
+  bool repeating_ = false;
+  std::uint32_t repeat_key_ = 0;
+  Clock::time_point repeat_since_{};
+  std::int64_t repeats_delivered_ = 0;
+
+  bool pointer_in_ = false;  // the pointer is over our surface (not a decoration)
+  double pointer_x_ = 0;     // logical pixels
+  double pointer_y_ = 0;
+  int buttons_ = 0;
+  ClickCounter counter_;
+  ClickTracker clicks_;
+};
+
+// Opens the window on the compositor WAYLAND_DISPLAY names (or wayland-0),
+// with every holder from `make_holders`; null where no compositor answers,
+// having shown nothing.
+std::unique_ptr<WaylandWindow> OpenWaylandWindow(const DesktopOptions& options,
+                                                 const HolderFactory& make_holders);
+
+}  // namespace app::wayland

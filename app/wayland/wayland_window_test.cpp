@@ -1,0 +1,498 @@
+// The Wayland window in a Weston nested in a private Xvfb, in this process:
+// what the compositor shows, which handler calls its input turns into, and
+// the duties the window performs for the compositor (configure, ping,
+// scale, keymap, repeat, close, the compositor going away). Weston's output
+// is an X window: the test reads the screen from it and types and points
+// into it through XTest, and Weston passes the input on to the client, as
+// from a real seat.
+// clang-format off
+// GoogleTest and the program's headers before Xlib, whose macros (None,
+// Bool) would clash with their names.
+#include <gtest/gtest.h>
+
+#include "app/desktop/surface_scale.h"
+#include "app/desktop/testing/fixture_pictures.h"
+#include "app/desktop/testing/recorded_calls.h"
+#include "app/wayland/wayland_window.h"
+#include "input/key_commands.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+// clang-format on
+#include <fcntl.h>
+#include <linux/input-event-codes.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace app::wayland {
+
+void PrintTo(const Rgb& c, std::ostream* os) {
+  *os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
+}
+
+namespace {
+
+using app::testing::Call;
+using app::testing::FixtureHolders;
+using app::testing::FixturePicture;
+using app::testing::Move;
+using app::testing::Recorder;
+using Clock = std::chrono::steady_clock;
+
+// Generous: only a broken window ever reaches it, even on a busy machine.
+constexpr auto Patience = std::chrono::seconds(30);
+
+// The repeat Weston is told to ask of its clients (weston.ini).
+constexpr int RepeatRate = 40;    // a second
+constexpr int RepeatDelay = 300;  // ms
+
+// A child process, gone with this one (even one that ends at once with
+// _Exit) and holding none of its descriptors but `keep`.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            int keep = -1) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  for (int fd = 3; fd < 1024; ++fd) {
+    if (fd != keep) close(fd);
+  }
+  const int quiet = open("/dev/null", O_WRONLY);
+  if (quiet >= 0) {
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);  // their notices are not ours
+  }
+  for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
+void Stop(pid_t& pid, int signal = SIGTERM) {
+  if (pid <= 0) return;
+  kill(pid, signal);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+// Xvfb on a display number it picks itself, ready once it has written that
+// number to us (-displayfd).
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    int ready[2];
+    if (pipe(ready) != 0) std::abort();
+    pid_ = Spawn({XVFB_PROGRAM, "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                  "2600x2000x24", "-noreset", "-nolisten", "tcp"},
+                 {}, ready[1]);
+    close(ready[1]);
+    std::string number;
+    char c = 0;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty()) std::abort();  // Xvfb could not start
+    name_ = ":" + number;
+  }
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+  ~PrivateXServer() { Stop(pid_); }
+  const std::string& Name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+PrivateXServer* x_server = nullptr;
+
+class ServerEnvironment final : public ::testing::Environment {
+ public:
+  void SetUp() override { x_server = new PrivateXServer(); }
+  void TearDown() override {
+    delete x_server;
+    x_server = nullptr;
+  }
+};
+[[maybe_unused]] const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+struct WestonSetup {
+  int scale = 1;
+  const char* layout = "us";  // the keyboard layout Weston hands its clients
+  int width = 1000;           // the output, logical pixels
+  int height = 800;
+};
+
+// Weston nested in the X server, with a runtime directory and a socket of
+// its own; ready once a client can connect and its output window exists.
+class NestedWeston {
+ public:
+  NestedWeston(Display* observer, const WestonSetup& setup) : observer_(observer), setup_(setup) {
+    static int serial = 0;
+    char dir[] = "/tmp/wayland-window-test-XXXXXX";  // mode 0700
+    if (mkdtemp(dir) == nullptr) std::abort();
+    runtime_ = dir;
+    socket_ = "wl-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    std::ofstream(runtime_ + "/weston.ini")
+        << "[core]\nidle-time=0\n"
+        << "[shell]\nanimation=none\nstartup-animation=none\nclose-animation=none\n"
+        << "focus-animation=none\npanel-position=none\n"
+        << "[keyboard]\nkeymap_layout=" << setup.layout << "\nrepeat-rate=" << RepeatRate
+        << "\nrepeat-delay=" << RepeatDelay << "\n";
+    // Weston's X11 backend takes the layout from the X server's own rule
+    // names, where it finds them: the same layout there.
+    const std::string names =
+        std::string("evdev") + '\0' + "pc105" + '\0' + setup.layout + '\0' + '\0' + '\0';
+    XChangeProperty(observer_, DefaultRootWindow(observer_),
+                    XInternAtom(observer_, "_XKB_RULES_NAMES", False), XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(names.data()),
+                    static_cast<int>(names.size()));
+    XSync(observer_, False);
+    pid_ = Spawn(
+        {WESTON_PROGRAM, "--config=" + runtime_ + "/weston.ini", "--backend=x11-backend.so",
+         "--socket=" + socket_, "--width=" + std::to_string(setup.width),
+         "--height=" + std::to_string(setup.height), "--scale=" + std::to_string(setup.scale)},
+        {"DISPLAY=" + x_server->Name(), "XDG_RUNTIME_DIR=" + runtime_});
+    const auto give_up = Clock::now() + Patience;
+    while (Clock::now() < give_up && (window_ == 0 || !Accepts())) {
+      window_ = FindOutputWindow();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (window_ == 0) std::abort();  // Weston could not start
+  }
+  NestedWeston(const NestedWeston&) = delete;
+  NestedWeston& operator=(const NestedWeston&) = delete;
+  ~NestedWeston() {
+    Stop(pid_);
+    std::filesystem::remove_all(runtime_);
+  }
+
+  // Points this process's clients at this compositor.
+  void Announce() const {
+    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    setenv("WAYLAND_DISPLAY", socket_.c_str(), 1);
+    unsetenv("DISPLAY");
+  }
+  Window OutputWindow() const { return window_; }
+  const WestonSetup& Setup() const { return setup_; }
+  void Kill() { Stop(pid_, SIGKILL); }
+
+ private:
+  bool Accepts() const {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/%s", runtime_.c_str(),
+                  socket_.c_str());
+    const bool accepted =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return accepted;
+  }
+  // The viewable window whose class names Weston (one runs at a time).
+  Window FindOutputWindow() const {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(observer_, DefaultRootWindow(observer_), &root, &parent, &children, &count) ==
+        0) {
+      return 0;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+      XClassHint hint{};
+      XWindowAttributes attributes{};
+      if (XGetClassHint(observer_, children[i], &hint) != 0) {
+        const bool weston = hint.res_class != nullptr &&
+                            std::string(hint.res_class).find("Weston") != std::string::npos;
+        if (weston && XGetWindowAttributes(observer_, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
+          found = children[i];
+        }
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+      }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+ private:
+  Display* observer_;
+  WestonSetup setup_;
+  std::string runtime_;
+  std::string socket_;
+  pid_t pid_ = -1;
+  Window window_ = 0;
+};
+
+// Client pixel (x, y) as the surface should show `picture`: the sunken edge,
+// the picture from the inner corner, face colour below it; the same rule
+// the X11 window's tests hold that window to.
+Rgb ExpectedClientPixel(const FixturePicture& picture, int x, int y) {
+  const Rect shown = ShownPictureArea(picture.View().width, picture.View().height);
+  if (x >= shown.x && x < shown.x + shown.w && y >= shown.y && y < shown.y + shown.h) {
+    return picture.At(x - shown.x, y - shown.y);
+  }
+  Rgb colour{};
+  for (const FilledRect& part : SurfaceChrome()) {
+    const Rect& r = part.rect;
+    if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) colour = part.colour;
+  }
+  return colour;
+}
+
+const FixturePicture& Holder(int k) {
+  static std::vector<FixturePicture> pictures = [] {
+    std::vector<FixturePicture> made;
+    for (int i = 1; i <= 36; ++i) made.emplace_back(640, 480, static_cast<std::uint8_t>(i));
+    return made;
+  }();
+  return pictures[static_cast<std::size_t>(k - 1)];
+}
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(Point, Point) = default;
+};
+
+// Weston's output as the X server shows it.
+class Shot {
+ public:
+  Shot(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    image_ = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                       static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  }
+  Shot(const Shot&) = delete;
+  Shot& operator=(const Shot&) = delete;
+  ~Shot() {
+    if (image_ != nullptr) XDestroyImage(image_);
+  }
+  int Width() const { return image_ != nullptr ? image_->width : 0; }
+  int Height() const { return image_ != nullptr ? image_->height : 0; }
+  Rgb At(int x, int y) const {
+    const unsigned long p = XGetPixel(image_, x, y);
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+            static_cast<std::uint8_t>(p)};
+  }
+
+  // The client area's top-left corner, found by the surface's sunken edge
+  // at `scale`: its outer line `scale` pixels wide, the inner line inside.
+  std::optional<Point> FindClient(int scale) const {
+    for (int y = 0; y + 2 * scale < Height(); ++y) {
+      for (int x = 0; x + 100 * scale < Width(); ++x) {
+        if (At(x, y) != ButtonShadow || At(x + 100 * scale - 1, y) != ButtonShadow) continue;
+        if (x > 0 && At(x - 1, y) == ButtonShadow) continue;
+        if (At(x + scale - 1, y + scale - 1) == ButtonShadow && At(x, y + scale) == ButtonShadow &&
+            At(x + scale, y + scale) == DarkShadow &&
+            (scale == 1 || At(x + scale - 1, y + scale) == ButtonShadow)) {
+          return Point{x, y};
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The client pixels at `origin` that differ from the surface showing
+  // `picture`, every one an s x s block of one colour at scale s.
+  int WrongClientPixels(Point origin, int scale, const FixturePicture& picture) const {
+    if (origin.x + ClientWidth * scale > Width() || origin.y + ClientHeight * scale > Height()) {
+      return ClientWidth * ClientHeight;
+    }
+    int wrong = 0;
+    for (int y = 0; y < ClientHeight; ++y) {
+      for (int x = 0; x < ClientWidth; ++x) {
+        const Rgb want = ExpectedClientPixel(picture, x, y);
+        bool right = true;
+        for (int dy = 0; dy < scale; ++dy) {
+          for (int dx = 0; dx < scale; ++dx) {
+            right &= At(origin.x + x * scale + dx, origin.y + y * scale + dy) == want;
+          }
+        }
+        wrong += right ? 0 : 1;
+      }
+    }
+    return wrong;
+  }
+
+ private:
+  XImage* image_ = nullptr;
+};
+
+class WaylandWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("DISPLAY", x_server->Name().c_str(), 1);
+    observer_ = XOpenDisplay(nullptr);
+    ASSERT_NE(observer_, nullptr);
+  }
+  void TearDown() override {
+    window_.reset();
+    weston_.reset();
+    XCloseDisplay(observer_);
+  }
+
+  void StartWeston(const WestonSetup& setup = {}) {
+    weston_ = std::make_unique<NestedWeston>(observer_, setup);
+    weston_->Announce();
+    // Keys go to the output window, which passes them to Weston.
+    XSetInputFocus(observer_, weston_->OutputWindow(), RevertToParent, CurrentTime);
+    ParkPointer();
+    XSync(observer_, False);
+  }
+
+  void Open() {
+    window_ = OpenWaylandWindow(DesktopOptions{},
+                                [] { return std::make_unique<FixtureHolders>(640, 480); });
+    ASSERT_NE(window_, nullptr);
+  }
+
+  int Scale() const { return weston_->Setup().scale; }
+
+  // Pumps the window's events until `done` holds; false (and a failure)
+  // if it never does.
+  bool PumpUntil(const std::function<bool()>& done, const char* what) {
+    const auto give_up = Clock::now() + Patience;
+    while (Clock::now() < give_up) {
+      window_->PumpEvents(recorder_);
+      XSync(observer_, False);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ADD_FAILURE() << "never: " << what;
+    return false;
+  }
+
+  // Shows the window with holder `k`'s picture, waits until the compositor
+  // shows all of it, and learns where.
+  void ShowWith(int k) {
+    window_->ShowWindow();
+    window_->AssignPicture(window_->HolderPicture(k));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          const Shot shot(observer_, weston_->OutputWindow());
+          const auto found = shot.FindClient(Scale());
+          if (found) origin_ = *found;
+          return found && shot.WrongClientPixels(*found, Scale(), Holder(k)) == 0;
+        },
+        "the whole client area shows the picture inside its sunken edge"));
+  }
+
+  int WrongPixels(int k) {
+    const Shot shot(observer_, weston_->OutputWindow());
+    return shot.WrongClientPixels(origin_, Scale(), Holder(k));
+  }
+
+  // The pointer to output pixel (x, y) of Weston's window.
+  void PointTo(int x, int y) {
+    int root_x = 0;
+    int root_y = 0;
+    Window child = 0;
+    XTranslateCoordinates(observer_, weston_->OutputWindow(), DefaultRootWindow(observer_), x, y,
+                          &root_x, &root_y, &child);
+    XTestFakeMotionEvent(observer_, DefaultScreen(observer_), root_x, root_y, CurrentTime);
+  }
+  // Out of the client's way, in the output's lower left corner.
+  void ParkPointer() { PointTo(1, weston_->Setup().height * weston_->Setup().scale - 2); }
+  // The pointer to client pixel (x, y), in device pixels of the output.
+  void PointAtClient(int x, int y) { PointTo(origin_.x + x, origin_.y + y); }
+  void Button(unsigned button, bool down) {
+    XTestFakeButtonEvent(observer_, button, down ? True : False, CurrentTime);
+  }
+
+  // The evdev key `key` (XTest sends X keycodes: evdev + 8), as on the
+  // keyboard Weston reads through its window.
+  void Key(unsigned key, bool down) {
+    XTestFakeKeyEvent(observer_, key + 8, down ? True : False, CurrentTime);
+  }
+
+  std::vector<int> Codes() const {
+    std::vector<int> codes;
+    for (const Call& call : recorder_.calls) {
+      if (call.what == "key") codes.push_back(call.a);
+    }
+    return codes;
+  }
+
+  Display* observer_ = nullptr;
+  std::unique_ptr<NestedWeston> weston_;
+  std::unique_ptr<WaylandWindow> window_;
+  Recorder recorder_;
+  Point origin_{};
+};
+
+// --- What the compositor shows ---------------------------------------------
+
+class WaylandScaleTest : public WaylandWindowTest, public ::testing::WithParamInterface<int> {};
+
+// Every client pixel equal to what the X11 window shows for the same
+// picture, a crisp s x s block at output scale s; the client area 643 x 484
+// logical pixels: the column right of it and the row below are no surface.
+TEST_P(WaylandScaleTest, FirstPresentShowsEveryClientPixelAsACrispBlock) {
+  StartWeston({.scale = GetParam()});
+  Open();
+  ShowWith(1);
+  EXPECT_EQ(window_->Scale(), GetParam());
+  const Shot shot(observer_, weston_->OutputWindow());
+  const int s = Scale();
+  int surface_beyond = 0;
+  for (int y = 10; y < ClientHeight - 10; ++y) {
+    const Rgb right = shot.At(origin_.x + ClientWidth * s, origin_.y + y * s);
+    surface_beyond += right == Highlight || right == Light || right == Face ? 1 : 0;
+  }
+  for (int x = 10; x < ClientWidth - 10; ++x) {
+    const Rgb below = shot.At(origin_.x + x * s, origin_.y + ClientHeight * s);
+    surface_beyond += below == Face ? 1 : 0;
+  }
+  EXPECT_EQ(surface_beyond, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, WaylandScaleTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
+
+TEST_F(WaylandWindowTest, DecoratedByLibdecorWhereTheCompositorDrawsNone) {
+  StartWeston();
+  Open();
+  EXPECT_TRUE(window_->DrawnByLibdecor());
+}
+
+TEST_F(WaylandWindowTest, LaterPicturesReplaceTheFirstInTheirBuffers) {
+  StartWeston();
+  Open();
+  ShowWith(1);
+  for (int k : {2, 3, 4, 5}) {
+    window_->AssignPicture(window_->HolderPicture(k));
+    EXPECT_TRUE(PumpUntil([&] { return WrongPixels(k) == 0; }, "the next picture, whole"))
+        << "holder " << k;
+  }
+  EXPECT_LE(window_->BufferCount(), ShmBuffers::MaxBuffers);
+}
+
+}  // namespace
+}  // namespace app::wayland
