@@ -52,11 +52,17 @@ class LibdecorToplevel final : public Toplevel {
       width = 0;
       height = 0;
     }
-    // The content keeps its size: libdecor lays its frame around this.
-    libdecor_state* state = libdecor_state_new(self->look_.width, self->look_.height);
+    libdecor_window_state window_state = LIBDECOR_WINDOW_STATE_NONE;
+    const bool maximized = libdecor_configuration_get_window_state(configuration, &window_state) &&
+                           (window_state & LIBDECOR_WINDOW_STATE_MAXIMIZED) != 0;
+    const WindowSize named{width, height};
+    const WindowSize window =
+        WindowSizeFor({self->look_.width, self->look_.height}, named, maximized);
+    // libdecor lays its frame around the content size committed here.
+    libdecor_state* state = libdecor_state_new(window.width, window.height);
     libdecor_frame_commit(frame, state, configuration);
     libdecor_state_free(state);
-    self->events_.Configured(width, height);
+    self->events_.Configured(named, window);
   }
   static void Close(libdecor_frame* /*frame*/, void* data) {
     static_cast<LibdecorToplevel*>(data)->events_.CloseRequested();

@@ -6,16 +6,20 @@
 //  - libdecor where it does not (Weston): libdecor draws them around the
 //    surface in subsurfaces of its own, through its plugin.
 //
-// Either way exactly one decoration path serves the toplevel, and the
-// surface keeps the client size in logical pixels whatever size a configure
-// names (the window is not resizable).
+// Either way exactly one decoration path serves the toplevel. The window is
+// not resizable: it keeps the client size in logical pixels whatever size a
+// configure suggests, except where the compositor maximizes it, which binds
+// the window to the size named (xdg-shell makes any other a protocol error).
+// The display surface then keeps its size and place in the window's corner,
+// and the rest of the window is face, as on X11.
 //
 // Invariants:
 //  1. Made hidden: title, app id and minimum = maximum size are set before
 //     Map commits the surface for the first time, so that a tiling
 //     compositor floats the window from the start.
 //  2. Every configure is acknowledged before ToplevelEvents::Configured
-//     runs; the desktop commits after it, which applies the acknowledgement.
+//     runs with the window's size (WindowSizeFor); the desktop commits a
+//     buffer of that size after it, which applies the acknowledgement.
 //  3. The compositor's close request reaches ToplevelEvents::CloseRequested.
 #pragma once
 
@@ -28,11 +32,21 @@ struct wl_surface;
 
 namespace app::wayland {
 
+struct WindowSize {
+  int width = 0;  // logical pixels
+  int height = 0;
+  friend bool operator==(WindowSize, WindowSize) = default;
+};
+
+// The window's size for a configure naming `named` (0 x 0: the window
+// chooses): the client size, unless maximized with a size named.
+WindowSize WindowSizeFor(WindowSize client, WindowSize named, bool maximized);
+
 class ToplevelEvents {
  public:
-  // A configure acknowledged; the next commit applies it. `width` x
-  // `height` is the size it named (0 where the window chooses).
-  virtual void Configured(int width, int height) = 0;
+  // A configure acknowledged; the next commit applies it. `named` is the
+  // size it named, `window` the size the window takes (WindowSizeFor).
+  virtual void Configured(WindowSize named, WindowSize window) = 0;
   virtual void CloseRequested() = 0;
   // The decorations changed and want the surface committed with them.
   virtual void CommitDue() = 0;

@@ -57,6 +57,14 @@ void CopyRect(const ShmBuffer& from, ShmBuffer& to, Rect r) {
   }
 }
 
+// `r` clipped to a buffer of `width` x `height`.
+Rect ClipTo(Rect r, int width, int height) {
+  const int x = std::max(r.x, 0);
+  const int y = std::max(r.y, 0);
+  return {x, y, std::max(std::min(r.x + r.w, width) - x, 0),
+          std::max(std::min(r.y + r.h, height) - y, 0)};
+}
+
 int Milliseconds(std::chrono::steady_clock::duration d) {
   if (d <= std::chrono::steady_clock::duration::zero()) return 0;
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
@@ -342,12 +350,16 @@ void WaylandWindow::Fatal(std::string_view what) {
   EndWith(EXIT_FAILURE);
 }
 
-void WaylandWindow::Configured(int width, int height) {
-  // Any size the compositor names, the surface keeps its own: the commit
-  // that follows applies the acknowledgement with the same buffer.
+void WaylandWindow::Configured(WindowSize named, WindowSize window) {
+  // The commit that follows applies the acknowledgement: with the same
+  // buffer where the window keeps its size, else with one drawn anew.
   configured_ = true;
   commit_due_ = true;
-  configured_size_ = {width, height};
+  configured_size_ = named;
+  if (window == window_size_) return;
+  window_size_ = window;
+  buffers_->Drop();
+  front_ = nullptr;
 }
 
 void WaylandWindow::CloseRequested() {
@@ -438,26 +450,38 @@ void WaylandWindow::PresentPaced() {
 // Draws into a free buffer and commits it; false where every buffer is
 // held by the compositor (and, unless `may_grow`, no other may be made).
 bool WaylandWindow::Draw(bool may_grow) {
-  ShmBuffer* buffer = buffers_->Acquire(ClientWidth * scale_, ClientHeight * scale_, may_grow);
+  const int width = window_size_.width * scale_;
+  const int height = window_size_.height * scale_;
+  ShmBuffer* buffer = buffers_->Acquire(width, height, may_grow);
   if (buffer == nullptr) return false;
   const PixelTarget target = buffer->Target();
+  const Rect whole{0, 0, width, height};
   const bool has_picture = presentation_.Assigned().pixels != nullptr;
-  if (front_ == nullptr) {
+  const bool anew = front_ == nullptr;
+  if (anew) {
     presentation_.DrawSurface(target, scale_);
+    // A window larger than the surface (maximized) is face beyond it.
+    const ExposedArea beyond = Presentation::Exposed(whole, scale_);
+    for (int i = 0; i < beyond.beyond_count; ++i) {
+      FillClientRect(target, beyond.beyond[static_cast<std::size_t>(i)], Face, 1);
+    }
   } else if (buffer != front_) {
     // Bring the buffer up to the one on the screen where the presentation
     // will not draw over it anyway (pictures of one size change nothing
     // else, so then nothing is copied).
-    if (buffer->fresh) buffer->stale = Scaled(ClientArea, scale_);
+    if (buffer->fresh) buffer->stale = whole;
     const Rect drawn = Scaled(
         ShownPictureArea(presentation_.Assigned().width, presentation_.Assigned().height), scale_);
-    if (!has_picture || !Contains(drawn, buffer->stale)) CopyRect(*front_, *buffer, buffer->stale);
+    if (!has_picture || !Contains(drawn, buffer->stale)) {
+      CopyRect(*front_, *buffer, ClipTo(buffer->stale, width, height));
+    }
   }
   buffer->fresh = false;
   buffer->stale = {};
-  Rect damage = Scaled(ClientArea, scale_);
+  Rect damage = whole;
   if (has_picture) {
-    damage = presentation_.Present(target, scale_, Clock::now());
+    const Rect changed = ClipTo(presentation_.Present(target, scale_, Clock::now()), width, height);
+    if (!anew) damage = changed;
   } else {
     presentation_.WholeSent();
   }

@@ -23,9 +23,12 @@
 //     at most once per frame callback while the callbacks come.
 //  3. A buffer the compositor holds is never drawn into; each commit
 //     damages only the device rectangle the presentation changed.
-//  4. The compositor's ping is answered, its close ends the process with
+//  4. The window has the client size, or the size of a maximizing configure
+//     (toplevel.h): then the surface keeps its size and place in the corner,
+//     the rest of the window is face.
+//  5. The compositor's ping is answered, its close ends the process with
 //     status 0, and its going away with ReportLostDisplay (status 1).
-//  5. No thread is started: libwayland, libdecor and this window run on the
+//  6. No thread is started: libwayland, libdecor and this window run on the
 //     caller's.
 #pragma once
 
@@ -77,8 +80,10 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
 
   int Scale() const { return scale_; }
   bool DrawnByLibdecor() const { return toplevel_ != nullptr && toplevel_->DrawnByLibdecor(); }
-  // The size the last configure named (0 x 0 where the window chooses).
-  std::pair<int, int> ConfiguredSize() const { return configured_size_; }
+  // The size the last configure named (0 x 0 where the window chooses), and
+  // the size the window took, in logical pixels.
+  WindowSize ConfiguredSize() const { return configured_size_; }
+  WindowSize Size() const { return window_size_; }
   int BufferCount() const { return buffers_ != nullptr ? buffers_->Count() : 0; }
 
  private:
@@ -92,7 +97,7 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   };
 
   Presentation& Shown() override { return presentation_; }
-  void Configured(int width, int height) override;
+  void Configured(WindowSize named, WindowSize window) override;
   void CloseRequested() override;
   void CommitDue() override;
 
@@ -130,7 +135,8 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   int committed_scale_ = 1;  // the buffer scale the compositor has
   bool configured_ = false;
   bool commit_due_ = false;  // an acknowledged configure waits for a commit
-  std::pair<int, int> configured_size_{0, 0};
+  WindowSize configured_size_{};
+  WindowSize window_size_{ClientWidth, ClientHeight};
 
   SurfaceEvents* handlers_ = nullptr;  // inside PumpEvents only
   Keyboard keys_;

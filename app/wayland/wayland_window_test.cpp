@@ -31,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -492,6 +493,323 @@ TEST_F(WaylandWindowTest, LaterPicturesReplaceTheFirstInTheirBuffers) {
         << "holder " << k;
   }
   EXPECT_LE(window_->BufferCount(), ShmBuffers::MaxBuffers);
+}
+
+// The compositor pings a client when the pointer comes to its surface; one
+// that does not answer is marked unresponsive, and Weston then keeps the
+// pointer's input from it (its busy cursor). So moves go on arriving only
+// while the pings are answered: moves for two seconds, ten times Weston's
+// patience, each awaited.
+TEST_F(WaylandWindowTest, PointerMovesKeepArrivingWhilePingsAreAnswered) {
+  StartWeston();
+  Open();
+  ShowWith(1);
+  const auto until = Clock::now() + std::chrono::seconds(2);
+  for (int i = 0; Clock::now() < until || i < 20; ++i) {
+    // In and out of the window: each entry is pinged.
+    const int x = 100 + (i % 7) * 50;
+    const int y = 100 + (i % 5) * 40;
+    if (i % 4 == 3) {
+      ParkPointer();
+      continue;
+    }
+    recorder_.calls.clear();
+    PointAtClient(x, y);
+    const Call want = Move(0, 0, x, y);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !recorder_.calls.empty() && recorder_.calls.back() == want; }, "the move"))
+        << "move " << i;
+  }
+}
+
+// --- Pointer ---------------------------------------------------------------
+
+struct PointerCase {
+  const char* name;
+  int scale;
+  Point device;               // output pixel from the client's corner
+  double client_x, client_y;  // the client position at scale 1 it stands for
+};
+void PrintTo(const PointerCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WaylandPointerTest : public WaylandWindowTest,
+                           public ::testing::WithParamInterface<std::vector<PointerCase>> {};
+
+// Surface coordinates are logical pixels, to a fraction: at scale 2 the
+// pointer's device pixel is what maps, as on an X11 desktop of that scale.
+TEST_P(WaylandPointerTest, MovesReachTheSurfaceInItsUserScale) {
+  StartWeston({.scale = GetParam().front().scale});
+  Open();
+  ShowWith(1);
+  for (const PointerCase& c : GetParam()) {
+    SCOPED_TRACE(c.name);
+    PointAtClient(c.device.x, c.device.y);
+    const Call want = Move(0, 0, c.client_x, c.client_y);
+    EXPECT_TRUE(
+        PumpUntil([&] { return !recorder_.calls.empty() && recorder_.calls.back() == want; },
+                  "a move to the surface point"))
+        << "last call: " << (recorder_.calls.empty() ? Call{} : recorder_.calls.back());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, WaylandPointerTest,
+    ::testing::Values(std::vector<PointerCase>{{"Scale1", 1, {401, 301}, 401, 301},
+                                               {"Scale1InnerCorner", 1, {2, 2}, 2, 2},
+                                               {"Scale1OverTheEdge", 1, {0, 1}, 0, 1}},
+                      std::vector<PointerCase>{
+                          {"Scale2", 2, {802, 602}, 401, 301},
+                          {"Scale2InnerCorner", 2, {4, 4}, 2, 2},
+                          {"Scale2BetweenPixels", 2, {803, 605}, 401.5, 302.5}}),
+    [](const auto& info) { return "Scale" + std::to_string(info.param.front().scale); });
+
+TEST_F(WaylandWindowTest, MovesCarryTheButtonsAndModifiersAsTheyStand) {
+  StartWeston();
+  Open();
+  ShowWith(1);
+  PointAtClient(300, 200);
+  ASSERT_TRUE(PumpUntil([&] { return !recorder_.calls.empty(); }, "a move"));
+  Key(KEY_LEFTSHIFT, true);
+  Button(Button3, true);
+  PointAtClient(310, 205);
+  const Call want = Move(RightButton, ShiftKey, 310, 205);
+  EXPECT_TRUE(PumpUntil([&] { return recorder_.calls.back() == want; },
+                        "a move with the right button and Shift down"))
+      << recorder_.calls.back();
+  Button(Button3, false);
+  Key(KEY_LEFTSHIFT, false);
+  XSync(observer_, False);
+}
+
+// Each second press comes with a move of a few pixels (its own pointer
+// frame): every pair still counts as a double click, after one click. (A
+// pair that follows the last one at once continues its count, 3 and 4, which
+// gives the same: a click, then a double click.)
+TEST_F(WaylandWindowTest, EveryDoubleClickCountsWithAMoveBetweenItsClicks) {
+  StartWeston();
+  Open();
+  ShowWith(1);
+  constexpr int Pairs = 20;
+  int doubles = 0;
+  for (int i = 0; i < Pairs; ++i) {
+    recorder_.calls.clear();
+    const int x = 200 + (i % 5) * 60;
+    PointAtClient(x, 200);
+    Button(Button1, true);
+    Button(Button1, false);
+    PointAtClient(x + 3, 202);
+    Button(Button1, true);
+    Button(Button1, false);
+    XFlush(observer_);
+    const auto count = [&](const Call& c) {
+      return std::count(recorder_.calls.begin(), recorder_.calls.end(), c);
+    };
+    PumpUntil(
+        [&] { return count(app::testing::DoubleClick) == 1 && count(app::testing::Click) == 1; },
+        "a click, then a double click");
+    doubles += static_cast<int>(count(app::testing::DoubleClick));
+  }
+  EXPECT_EQ(doubles, Pairs);
+}
+
+// --- Keys --------------------------------------------------------------------
+
+// Typed through XTest into Weston's window, which hands them on with its
+// keymap; a space typed after every case tells when the window has handled
+// the case's keys (every layout here types it alike).
+struct KeyCase {
+  const char* name;
+  std::vector<unsigned> held;  // modifier keys down around it (evdev)
+  unsigned key;
+  std::vector<int> codes;
+};
+
+struct LayoutCase {
+  const char* layout;
+  std::vector<KeyCase> keys;
+};
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.layout;
+}
+
+class WaylandKeyTest : public WaylandWindowTest, public ::testing::WithParamInterface<LayoutCase> {
+ protected:
+  // Types `key` with `held` down, then the marker; the codes before it.
+  std::vector<int> Type(const std::vector<unsigned>& held, unsigned key) {
+    recorder_.calls.clear();
+    for (unsigned h : held) Key(h, true);
+    Key(key, true);
+    Key(key, false);
+    for (auto h = held.rbegin(); h != held.rend(); ++h) Key(*h, false);
+    Key(KEY_SPACE, true);
+    Key(KEY_SPACE, false);
+    PumpUntil(
+        [&] {
+          for (const Call& call : recorder_.calls) {
+            if (call == app::testing::Key(' ')) return true;
+          }
+          return false;
+        },
+        "the marker typed");
+    std::vector<int> codes = Codes();
+    while (!codes.empty() && codes.back() == ' ') codes.pop_back();
+    return codes;
+  }
+};
+
+TEST_P(WaylandKeyTest, KeysTypeWhatTheCompositorsKeymapSays) {
+  StartWeston({.layout = GetParam().layout});
+  Open();
+  ShowWith(1);
+  for (const KeyCase& c : GetParam().keys) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Type(c.held, c.key), c.codes);
+  }
+}
+
+const int Esc = input::EscapeCode;
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, WaylandKeyTest,
+    ::testing::Values(LayoutCase{"us",
+                                 {{"Plus", {KEY_LEFTSHIFT}, KEY_EQUAL, {'+'}},
+                                  {"Minus", {}, KEY_MINUS, {'-'}},
+                                  {"Comma", {}, KEY_COMMA, {','}},
+                                  {"Period", {}, KEY_DOT, {'.'}},
+                                  {"Slash", {}, KEY_SLASH, {'/'}},
+                                  {"Asterisk", {KEY_LEFTSHIFT}, KEY_8, {'*'}},
+                                  {"KeypadPlus", {}, KEY_KPPLUS, {'+'}},
+                                  {"KeypadTimes", {}, KEY_KPASTERISK, {'*'}},
+                                  {"ShiftedLetter", {KEY_LEFTSHIFT}, KEY_A, {'A'}},
+                                  {"Escape", {}, KEY_ESC, {Esc}},
+                                  {"EscapeWithShift", {KEY_LEFTSHIFT}, KEY_ESC, {Esc}},
+                                  // Ctrl+[ makes the character 27 in a terminal; here it is no Esc.
+                                  {"CtrlBracketIsNoEscape", {KEY_LEFTCTRL}, KEY_LEFTBRACE, {}},
+                                  {"ReturnTypesNothing", {}, KEY_ENTER, {}},
+                                  {"TabTypesNothing", {}, KEY_TAB, {}},
+                                  {"BackSpaceTypesNothing", {}, KEY_BACKSPACE, {}}}},
+                      // The keys where a German keyboard has them: its '+' and '*' on a key
+                      // of their own, z and y swapped.
+                      LayoutCase{"de",
+                                 {{"Plus", {}, KEY_RIGHTBRACE, {'+'}},
+                                  {"Asterisk", {KEY_LEFTSHIFT}, KEY_RIGHTBRACE, {'*'}},
+                                  {"Slash", {KEY_LEFTSHIFT}, KEY_7, {'/'}},
+                                  {"Z", {}, KEY_Y, {'z'}},
+                                  {"Escape", {}, KEY_ESC, {Esc}}}}),
+    [](const auto& info) { return std::string(info.param.layout); });
+
+// A held key types again at the compositor's rate after its delay, and stops
+// at its release: a pointer move after the release (which leaves the keys as
+// they are) is followed by no more of the key, however long the window is
+// pumped on.
+TEST_F(WaylandWindowTest, AHeldKeyRepeatsUntilItsRelease) {
+  StartWeston();
+  Open();
+  ShowWith(1);
+  PointAtClient(300, 200);
+  ASSERT_TRUE(PumpUntil([&] { return !recorder_.calls.empty(); }, "a move"));
+  recorder_.calls.clear();
+  Key(KEY_KPPLUS, true);
+  const auto pluses = [&] {
+    const std::vector<int> codes = Codes();
+    return std::count(codes.begin(), codes.end(), '+');
+  };
+  ASSERT_TRUE(PumpUntil([&] { return pluses() >= 3; }, "the press and two repeats"));
+  Key(KEY_KPPLUS, false);
+  PointAtClient(320, 210);
+  const Call marker = Move(0, 0, 320, 210);
+  std::optional<Clock::time_point> marker_seen;
+  const auto period = std::chrono::milliseconds(1000 / RepeatRate);
+  PumpUntil(
+      [&] {
+        if (!marker_seen && !recorder_.calls.empty() && recorder_.calls.back() == marker) {
+          marker_seen = Clock::now();
+        }
+        // Long enough after the marker for any repeat left running to show.
+        return marker_seen && Clock::now() - *marker_seen > 4 * period;
+      },
+      "the marker, and four repeat periods after it");
+  const auto at = std::find(recorder_.calls.begin(), recorder_.calls.end(), marker);
+  ASSERT_NE(at, recorder_.calls.end());
+  EXPECT_EQ(std::count(at, recorder_.calls.end(), app::testing::Key('+')), 0);
+}
+
+// --- Configure, close, the compositor gone ----------------------------------
+
+// Weston's maximize binding (Super+Shift+M) sends a configure of the
+// output's size; the surface keeps its own size and place and shows on.
+TEST_F(WaylandWindowTest, AConfigureOfAnotherSizeKeepsTheSurface) {
+  StartWeston();
+  Open();
+  ShowWith(2);
+  Key(KEY_LEFTMETA, true);
+  Key(KEY_LEFTSHIFT, true);
+  Key(KEY_M, true);
+  Key(KEY_M, false);
+  Key(KEY_LEFTSHIFT, false);
+  Key(KEY_LEFTMETA, false);
+  ASSERT_TRUE(PumpUntil([&] { return window_->ConfiguredSize().width > ClientWidth; },
+                        "a configure wider than the window"));
+  window_->AssignPicture(window_->HolderPicture(3));
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const Shot shot(observer_, weston_->OutputWindow());
+        const auto found = shot.FindClient(1);
+        if (found) origin_ = *found;
+        return found && shot.WrongClientPixels(*found, 1, Holder(3)) == 0;
+      },
+      "the whole client area shows the next picture"));
+  // Weston holds a maximized window to the size it named: the window takes
+  // it, the face colour beyond the surface.
+  EXPECT_EQ(window_->Size(), window_->ConfiguredSize());
+  const Shot shot(observer_, weston_->OutputWindow());
+  int not_face = 0;
+  for (int x = ClientWidth; x < window_->Size().width; ++x) {
+    not_face += shot.At(origin_.x + x, origin_.y + 200) != Face ? 1 : 0;
+  }
+  EXPECT_EQ(not_face, 0);
+}
+
+// Each ending runs in a child process of its own, started afresh: a forked
+// child would share the observer's connection with this process.
+class WaylandEndingTest : public WaylandWindowTest {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WaylandWindowTest::SetUp();
+  }
+};
+
+// The close button libdecor draws at the right end of the title bar.
+TEST_F(WaylandEndingTest, TheCompositorsCloseEndsWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        StartWeston();
+        Open();
+        ShowWith(1);
+        PointAtClient(ClientWidth - 14, -12);
+        PumpUntil([] { return true; }, "");
+        Button(Button1, true);
+        Button(Button1, false);
+        XSync(observer_, False);
+        PumpUntil([] { return false; }, "the process ended");
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(WaylandEndingTest, ACompositorGoneEndsWithOurLineAndStatusOne) {
+  EXPECT_EXIT(
+      {
+        StartWeston();
+        Open();
+        ShowWith(1);
+        weston_->Kill();
+        for (;;) window_->PumpEvents(recorder_);
+      },
+      ::testing::ExitedWithCode(1), "^bimodulift-viewer: lost the display: .+\n$");
 }
 
 }  // namespace

@@ -8,6 +8,11 @@
 #include "xdg-shell-client-protocol.h"
 
 namespace app::wayland {
+
+WindowSize WindowSizeFor(WindowSize client, WindowSize named, bool maximized) {
+  return maximized && named.width > 0 && named.height > 0 ? named : client;
+}
+
 namespace {
 
 void Ping(void* /*data*/, xdg_wm_base* base, std::uint32_t serial) {
@@ -20,7 +25,7 @@ class XdgToplevel final : public Toplevel {
  public:
   XdgToplevel(xdg_wm_base* base, zxdg_decoration_manager_v1* decorations, wl_surface* surface,
               const ToplevelLook& look, ToplevelEvents& events)
-      : surface_(surface), events_(events) {
+      : surface_(surface), look_(look), events_(events) {
     xdg_surface_ = xdg_wm_base_get_xdg_surface(base, surface);
     xdg_surface_add_listener(xdg_surface_, &SurfaceListener, this);
     toplevel_ = xdg_surface_get_toplevel(xdg_surface_);
@@ -49,14 +54,21 @@ class XdgToplevel final : public Toplevel {
   static void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
     auto* self = static_cast<XdgToplevel*>(data);
     xdg_surface_ack_configure(surface, serial);
-    self->events_.Configured(self->width_, self->height_);
+    const WindowSize named{self->width_, self->height_};
+    self->events_.Configured(
+        named, WindowSizeFor({self->look_.width, self->look_.height}, named, self->maximized_));
   }
   static void ToplevelConfigure(void* data, xdg_toplevel* /*toplevel*/, std::int32_t width,
-                                std::int32_t height, wl_array* /*states*/) {
+                                std::int32_t height, wl_array* states) {
     // Applied with the xdg_surface.configure that follows it.
     auto* self = static_cast<XdgToplevel*>(data);
     self->width_ = width;
     self->height_ = height;
+    self->maximized_ = false;
+    const auto* state = static_cast<const std::uint32_t*>(states->data);
+    for (std::size_t i = 0; i < states->size / sizeof *state; ++i) {
+      self->maximized_ |= state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED;
+    }
   }
   static void Close(void* data, xdg_toplevel* /*toplevel*/) {
     static_cast<XdgToplevel*>(data)->events_.CloseRequested();
@@ -69,12 +81,14 @@ class XdgToplevel final : public Toplevel {
                                                           Capabilities};
 
   wl_surface* surface_;
+  ToplevelLook look_;
   ToplevelEvents& events_;
   xdg_surface* xdg_surface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
   zxdg_toplevel_decoration_v1* decoration_ = nullptr;
   int width_ = 0;
   int height_ = 0;
+  bool maximized_ = false;
 };
 
 }  // namespace
