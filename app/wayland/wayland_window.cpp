@@ -65,6 +65,9 @@ Rect ClipTo(Rect r, int width, int height) {
           std::max(std::min(r.y + r.h, height) - y, 0)};
 }
 
+// How long ShowWindow waits for the compositor's first configure at most.
+constexpr auto FirstConfigurePatience = std::chrono::seconds(5);
+
 int Milliseconds(std::chrono::steady_clock::duration d) {
   if (d <= std::chrono::steady_clock::duration::zero()) return 0;
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
@@ -323,7 +326,11 @@ void WaylandWindow::TakeHolders(std::unique_ptr<HolderSource> holders) {
 
 void WaylandWindow::ShowWindow() {
   toplevel_->Map();
-  if (wl_display_flush(display_) < 0 && errno != EAGAIN) Lost();
+  // Nothing can be drawn before the first configure, which compositors
+  // send at once: waiting for it here keeps the animation from running on
+  // unseen meanwhile, so that frame 0 is what appears first.
+  const auto give_up = Clock::now() + FirstConfigurePatience;
+  while (!configured_ && Clock::now() < give_up) Dispatch(give_up - Clock::now());
 }
 
 void WaylandWindow::PumpEvents(SurfaceEvents& handlers) {

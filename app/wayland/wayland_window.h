@@ -14,7 +14,8 @@
 //
 // Invariants:
 //  1. Create makes the surface and its toplevel hidden; ShowWindow makes
-//     the first commit. Nothing is attached before the first configure.
+//     the first commit and waits (a few seconds at most) for the first
+//     configure. Nothing is attached before it.
 //  2. Handlers run only inside PumpEvents, one event at a time, in arrival
 //     order. A picture assigned before a PumpEvents is committed before it
 //     returns: at the compositor's frame callback, or, where none comes

@@ -342,7 +342,7 @@ def _end(process):
 
 class Weston:
     """A Wayland compositor nested in an XServer (Weston's X11 backend: its
-    headless backend has no seat, on which SDL's Wayland driver crashes), with
+    headless backend has no seat, which the viewer's keyboard and pointer need), with
     a runtime directory and socket of its own; use as a context manager.
     `size` is the output's size in logical pixels; its X window is `scale`
     times larger."""

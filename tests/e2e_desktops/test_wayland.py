@@ -2,10 +2,10 @@
 the viewer started with DISPLAY unset, judged from grabs of Weston's output
 window. The run from frame 0 forward through mode 0; a key and a double click act;
 at output scale 2 every picture pixel is a crisp 2 x 2 block; the compositor
-going away ends the viewer with status 1 and its own line."""
+going away ends the viewer with status 1 and its own line; the viewer's own
+Wayland layer, no SDL, decorated by libdecor on Weston."""
 
 import re
-import subprocess
 import sys
 import time
 import unittest
@@ -16,8 +16,7 @@ from viewer_harness import (CLIENT_SIZE, Viewer, WaylandViewer, Weston, XServer,
                             blocks_are_crisp, find_client, logical)
 
 # Grabs of the compositor's output are slower than of a plain X window, with
-# the compositor and the viewer's software OpenGL beside them on the same
-# cores. Within this span a run at 60 frames a second moves at most six or
+# the compositor's software OpenGL beside them on the same cores. Within this span a run at 60 frames a second moves at most six or
 # seven frames, well under the half turn that would make its direction
 # ambiguous.
 WAYLAND_GAP = 0.1
@@ -129,25 +128,40 @@ class NativeWayland(unittest.TestCase):
         self.assertRegex(stderr, LOST_LINE)
 
 
-class DriverChoice(unittest.TestCase):
-    """SDL_VIDEODRIVER is the user's: it picks native Wayland beside an X
-    server, and the dummy driver is refused in one line."""
+def mapped_libraries(process):
+    """The files the running viewer has mapped."""
+    with open(f"/proc/{process.pid}/maps") as maps:
+        return {line.split()[-1] for line in maps if "/" in line}
 
-    def test_sdl_videodriver_wayland_wins_over_display(self):
+
+class OwnWaylandLayer(unittest.TestCase):
+    """The viewer draws through its own Wayland layer: no SDL library in the
+    process, libdecor's plugin drawing the decorations Weston leaves to it;
+    and where DISPLAY names no X server that answers, it turns to the
+    compositor announced beside it."""
+
+    def test_no_sdl_and_libdecor_on_weston(self):
+        with XServer() as server, Weston(server) as weston, \
+                Viewer(server, env=weston.env()) as viewer:
+            deadline = time.monotonic() + 30
+            origin = None
+            while origin is None and time.monotonic() < deadline and viewer.running():
+                origin = find_client(weston.grab())
+            self.assertIsNotNone(origin, "the window is in the compositor's output")
+            mapped = mapped_libraries(viewer.process)
+            self.assertEqual([m for m in mapped if "SDL" in m], [], "no SDL library")
+            self.assertTrue(any("libdecor-cairo" in m for m in mapped), sorted(mapped))
+
+    def test_a_display_without_x_server_falls_back_to_wayland(self):
         with XServer() as server, Weston(server) as weston:
             env = weston.env()
-            env["DISPLAY"] = server.display
-            env["SDL_VIDEODRIVER"] = "wayland"
+            env["DISPLAY"] = ":987"  # no X server there
             with Viewer(server, env=env) as viewer:
                 deadline = time.monotonic() + 30
                 origin = None
                 while origin is None and time.monotonic() < deadline and viewer.running():
                     origin = find_client(weston.grab())
                 self.assertIsNotNone(origin, "the window is in the compositor's output")
-                x_windows = subprocess.run(
-                    ["xdotool", "search", "--pid", str(viewer.process.pid)], env=server.env(),
-                    capture_output=True, text=True).stdout.split()
-                self.assertEqual(x_windows, [], "and the viewer has no X window")
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ class DevRunWithoutDisplay(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="dev-run-") as tree:
             shutil.copy(DEV, tree)
             env = {k: v for k, v in os.environ.items()
-                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
             done = subprocess.run([os.path.join(tree, "dev"), "run"], env=env,
                                   capture_output=True, text=True, timeout=60)
             self.assertEqual(done.returncode, 1)

@@ -44,7 +44,6 @@ MULTIARCH = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], captur
 # Every file the package installs, relative to /usr; directories aside.
 FILES = {
     f"bin/{NAME}",
-    f"lib/{MULTIARCH}/{NAME}/bimodulift-sdl.so",  # the SDL desktop, loaded off X11 only
     f"share/man/man1/{NAME}.1.gz",
     f"share/applications/{APP_ID}.desktop",
     f"share/metainfo/{APP_ID}.metainfo.xml",
@@ -80,7 +79,6 @@ class InstalledPackage(unittest.TestCase):
         cls.root = tempfile.mkdtemp(prefix="viewer-root-")
         run("dpkg-deb", "-x", cls.deb, cls.root)
         cls.program = os.path.join(cls.root, "usr/bin", NAME)
-        cls.sdl_module = os.path.join(cls.root, f"usr/lib/{MULTIARCH}/{NAME}/bimodulift-sdl.so")
         cls.entry = desktop_entry(os.path.join(cls.root, "usr/share/applications",
                                                f"{APP_ID}.desktop"))
 
@@ -115,20 +113,18 @@ class InstalledPackage(unittest.TestCase):
         self.assertGreater(len(extended), 2, "an extended description")
 
     def test_depends_are_the_packages_of_the_libraries_the_program_links(self):
-        """What dpkg-shlibdeps computed: every library the executable and its
-        SDL module name (ELF NEEDED) and nothing else, each by the package
-        that ships it. SDL itself is the module's alone: the program does not
-        load it on X11."""
-        owners = set()
-        needed_by = {}
-        for elf in (self.program, self.sdl_module):
-            dynamic = run("readelf", "-d", elf).stdout
-            needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", dynamic))
-            resolved = dict(re.findall(r"^\s*(\S+) => (\S+)", run("ldd", elf).stdout, re.M))
-            owners |= {self.owner(resolved[library]) for library in needed}
-            needed_by[elf] = needed
-        self.assertIn("libSDL2-2.0.so.0", needed_by[self.sdl_module])
-        self.assertNotIn("libSDL2-2.0.so.0", needed_by[self.program])
+        """What dpkg-shlibdeps computed: every library the executable names
+        (ELF NEEDED) and nothing else, each by the package that ships it. The
+        program links its X11 and Wayland layers' libraries directly, SDL
+        not at all."""
+        dynamic = run("readelf", "-d", self.program).stdout
+        needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", dynamic))
+        resolved = dict(re.findall(r"^\s*(\S+) => (\S+)", run("ldd", self.program).stdout, re.M))
+        owners = {self.owner(resolved[library]) for library in needed}
+        for library in ("libwayland-client.so.0", "libxkbcommon.so.0", "libdecor-0.so.0",
+                        "libX11.so.6", "libturbojpeg.so.0"):
+            self.assertIn(library, needed)
+        self.assertEqual([library for library in needed if "SDL" in library], [])
         depends = {re.match(r"[\w.+-]+", alternative.strip()).group(0)
                    for alternative in self.field("Depends").split(",")}
         self.assertEqual(depends, owners)
@@ -140,8 +136,17 @@ class InstalledPackage(unittest.TestCase):
             found = re.fullmatch(r"(\S+)( \(>= \S+\))?", relation.strip())
             self.assertIsNotNone(found, relation)
             relations[found.group(1)] = found.group(2)
-        for versioned in ("libc6", "libsdl2-2.0-0", "libturbojpeg0", "libstdc++6"):
+        for versioned in ("libc6", "libturbojpeg0", "libstdc++6", "libwayland-client0"):
             self.assertTrue(relations.get(versioned), f"{versioned} versioned: {relations}")
+
+    def test_recommends_the_decorations_plugin(self):
+        """libdecor loads its plugin at run time to draw the title bar and
+        borders where the compositor leaves them to the client (Weston); no
+        library names it, so the package recommends it itself. Without it
+        the window still shows, undecorated."""
+        recommends = {re.match(r"[\w.+-]+", alternative.strip()).group(0)
+                      for alternative in self.field("Recommends").split(",")}
+        self.assertIn("libdecor-0-plugin-1-cairo", recommends)
 
     @staticmethod
     def owner(path):
@@ -283,7 +288,7 @@ class InstalledPackage(unittest.TestCase):
             run("cmake", "--install", os.environ["BUILD_DIR"], "--prefix", prefix)
             self.assertEqual(files_below(prefix), FILES)
             env = {k: v for k, v in os.environ.items()
-                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
             done = subprocess.run([os.path.join(prefix, "bin", NAME)], env=env,
                                   capture_output=True, text=True, timeout=10)
             self.assertEqual(done.returncode, 1)
