@@ -772,6 +772,33 @@ TEST_F(WaylandWindowTest, AConfigureOfAnotherSizeKeepsTheSurface) {
   EXPECT_EQ(not_face, 0);
 }
 
+// The window's minimum and maximum size are its own size: Weston's resize
+// binding (Super and the middle button, dragged) holds every configure of
+// the drag to them. A space typed after the drag tells when its configures
+// have all been handled.
+TEST_F(WaylandWindowTest, AResizeDragKeepsTheWindowsSize) {
+  StartWeston();
+  Open();
+  ShowWith(1);
+  PointAtClient(600, 450);
+  Key(KEY_LEFTMETA, true);
+  Button(Button2, true);
+  for (int step = 1; step <= 10; ++step) PointAtClient(600 + 20 * step, 450 + 15 * step);
+  Button(Button2, false);
+  Key(KEY_LEFTMETA, false);
+  Key(KEY_SPACE, true);
+  Key(KEY_SPACE, false);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const std::vector<int> codes = Codes();
+        return std::find(codes.begin(), codes.end(), ' ') != codes.end();
+      },
+      "the space after the drag"));
+  EXPECT_LE(window_->ConfiguredSize().width, ClientWidth);
+  EXPECT_LE(window_->ConfiguredSize().height, ClientHeight);
+  EXPECT_EQ(window_->Size(), (WindowSize{ClientWidth, ClientHeight}));
+}
+
 // Each ending runs in a child process of its own, started afresh: a forked
 // child would share the observer's connection with this process.
 class WaylandEndingTest : public WaylandWindowTest {
