@@ -773,7 +773,7 @@ TEST_F(WaylandWindowTest, AConfigureOfAnotherSizeKeepsTheSurface) {
 }
 
 // The window's minimum and maximum size are its own size: Weston's resize
-// binding (Super and the middle button, dragged) holds every configure of
+// binding (Super and the right button, dragged) holds every configure of
 // the drag to them. A space typed after the drag tells when its configures
 // have all been handled.
 TEST_F(WaylandWindowTest, AResizeDragKeepsTheWindowsSize) {
@@ -782,9 +782,9 @@ TEST_F(WaylandWindowTest, AResizeDragKeepsTheWindowsSize) {
   ShowWith(1);
   PointAtClient(600, 450);
   Key(KEY_LEFTMETA, true);
-  Button(Button2, true);
+  Button(Button3, true);
   for (int step = 1; step <= 10; ++step) PointAtClient(600 + 20 * step, 450 + 15 * step);
-  Button(Button2, false);
+  Button(Button3, false);
   Key(KEY_LEFTMETA, false);
   Key(KEY_SPACE, true);
   Key(KEY_SPACE, false);
