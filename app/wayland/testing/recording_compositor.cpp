@@ -1,0 +1,288 @@
+#include "app/wayland/testing/recording_compositor.h"
+
+#include <unistd.h>
+#include <wayland-server.h>
+
+#include <cctype>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "xdg-decoration-unstable-v1-server-protocol.h"
+#include "xdg-shell-server-protocol.h"
+
+namespace app::wayland::testing {
+
+struct RecordingCompositor::Server {
+  explicit Server(bool decorations) {
+    char dir[] = "/tmp/recording-compositor-XXXXXX";  // mode 0700
+    if (mkdtemp(dir) == nullptr || pipe(wake) != 0) std::abort();
+    runtime = dir;
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const char* name = wl_display_add_socket_auto(display);
+    if (name == nullptr) std::abort();
+    socket = name;
+    wl_display_init_shm(display);
+    wl_global_create(display, &wl_compositor_interface, 4, this, Bind<&wl_compositor_interface>);
+    wl_global_create(display, &xdg_wm_base_interface, 3, this, Bind<&xdg_wm_base_interface>);
+    if (decorations) {
+      wl_global_create(display, &zxdg_decoration_manager_v1_interface, 1, this,
+                       Bind<&zxdg_decoration_manager_v1_interface>);
+    }
+    wl_event_loop_add_fd(wl_display_get_event_loop(display), wake[0], WL_EVENT_READABLE, Woken,
+                         this);
+    thread = std::thread([this] {
+      wl_event_loop* loop = wl_display_get_event_loop(display);
+      while (running) {
+        wl_display_flush_clients(display);
+        wl_event_loop_dispatch(loop, -1);
+      }
+    });
+  }
+  ~Server() {
+    Run([this] { running = false; });
+    thread.join();
+    wl_display_destroy_clients(display);
+    wl_display_destroy(display);
+    close(wake[0]);
+    close(wake[1]);
+    std::filesystem::remove_all(runtime);
+  }
+
+  // Runs `task` on the server's thread and waits for it.
+  void Run(std::function<void()> task) {
+    std::unique_lock lock(mutex);
+    const std::uint64_t mine = ++queued;
+    tasks.push_back(std::move(task));
+    const char byte = 1;
+    if (write(wake[1], &byte, 1) != 1) std::abort();
+    ran_cv.wait(lock, [&] { return ran >= mine; });
+  }
+  static int Woken(int fd, std::uint32_t /*mask*/, void* data) {
+    auto* s = static_cast<Server*>(data);
+    char bytes[64];
+    if (read(fd, bytes, sizeof bytes) <= 0) return 0;
+    std::unique_lock lock(s->mutex);
+    while (!s->tasks.empty()) {
+      auto task = std::move(s->tasks.front());
+      s->tasks.pop_front();
+      lock.unlock();
+      task();
+      wl_display_flush_clients(s->display);
+      lock.lock();
+      ++s->ran;
+    }
+    s->ran_cv.notify_all();
+    return 0;
+  }
+
+  void Record(std::string line) {
+    std::lock_guard lock(mutex);
+    requests.push_back(std::move(line));
+  }
+
+  template <const wl_interface* Interface>
+  static void Bind(wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
+    auto* s = static_cast<Server*>(data);
+    s->Created(wl_resource_create(client, Interface, static_cast<int>(version), id));
+  }
+
+  void Created(wl_resource* made) {
+    // Every request of every object of ours comes to Dispatch.
+    wl_resource_set_dispatcher(made, Dispatch, this, this, nullptr);
+    const std::string_view kind = wl_resource_get_class(made);
+    if (kind == "xdg_wm_base") wm_base = made;
+    if (kind == "xdg_surface") xdg_surface = made;
+    if (kind == "xdg_toplevel") toplevel = made;
+    if (kind == "wl_callback") frames.push_back(made);
+  }
+
+  static int Dispatch(const void* /*implementation*/, void* target, std::uint32_t /*opcode*/,
+                      const wl_message* message, wl_argument* args) {
+    auto* resource = static_cast<wl_resource*>(target);
+    auto* s = static_cast<Server*>(wl_resource_get_user_data(resource));
+    std::string line = std::string(wl_resource_get_class(resource)) + "." + message->name + "(";
+    int i = 0;
+    for (const char* p = message->signature; *p != '\0'; ++p) {
+      if (std::isdigit(static_cast<unsigned char>(*p)) != 0 || *p == '?') continue;
+      if (i > 0) line += ",";
+      switch (*p) {
+        case 'i':
+          line += std::to_string(args[i].i);
+          break;
+        case 'u':
+          line += std::to_string(args[i].u);
+          break;
+        case 'f':
+          line += std::to_string(wl_fixed_to_double(args[i].f));
+          break;
+        case 's':
+          line += std::string("\"") + (args[i].s != nullptr ? args[i].s : "") + "\"";
+          break;
+        case 'o': {
+          auto* object = reinterpret_cast<wl_resource*>(args[i].o);
+          wl_shm_buffer* buffer = object != nullptr ? wl_shm_buffer_get(object) : nullptr;
+          line += object == nullptr ? std::string("null")
+                  : buffer != nullptr
+                      ? "wl_buffer " + std::to_string(wl_shm_buffer_get_width(buffer)) + "x" +
+                            std::to_string(wl_shm_buffer_get_height(buffer))
+                      : std::string(wl_resource_get_class(object));
+          break;
+        }
+        case 'n':
+          s->Created(wl_resource_create(wl_resource_get_client(resource), message->types[i],
+                                        wl_resource_get_version(resource), args[i].n));
+          line += "new";
+          break;
+        case 'h':
+          close(args[i].h);
+          line += "fd";
+          break;
+        default:
+          line += "array";
+          break;
+      }
+      ++i;
+    }
+    s->Record(line + ")");
+    s->Act(resource, message->name, args);
+    return 0;
+  }
+
+  // What a compositor does about a request beyond taking note.
+  void Act(wl_resource* resource, std::string_view request, wl_argument* args) {
+    const std::string_view kind = wl_resource_get_class(resource);
+    if (request == "destroy") {
+      if (resource == toplevel) toplevel = nullptr;
+      if (resource == xdg_surface) xdg_surface = nullptr;
+      wl_resource_destroy(resource);
+      return;
+    }
+    if (kind == "zxdg_toplevel_decoration_v1" && request == "set_mode") {
+      zxdg_toplevel_decoration_v1_send_configure(resource, args[0].u);
+    }
+    if (kind != "wl_surface") return;
+    client = wl_resource_get_client(resource);
+    if (request == "attach") {
+      auto* buffer = reinterpret_cast<wl_resource*>(args[0].o);
+      pending = buffer != nullptr ? wl_resource_get_id(buffer) : 0;
+      for (std::uint32_t id : held) {
+        if (id == pending) Record("held buffer attached");
+      }
+    }
+    if (request != "commit") return;
+    if (!configured_once && toplevel != nullptr && xdg_surface != nullptr) {
+      configured_once = true;
+      SendConfigure(0, 0, {});
+    }
+    if (pending != 0) {
+      if (!hold) Release();
+      held.push_back(pending);
+      pending = 0;
+    }
+    for (wl_resource* frame : frames) {
+      wl_callback_send_done(frame, 0);
+      wl_resource_destroy(frame);
+    }
+    frames.clear();
+  }
+
+  // Gives back every held buffer that still exists.
+  void Release() {
+    for (std::uint32_t id : held) {
+      if (wl_resource* buffer = wl_client_get_object(client, id)) wl_buffer_send_release(buffer);
+    }
+    held.clear();
+  }
+
+  std::uint32_t SendConfigure(int width, int height, const std::vector<std::uint32_t>& states) {
+    wl_array array;
+    wl_array_init(&array);
+    for (std::uint32_t state : states) {
+      *static_cast<std::uint32_t*>(wl_array_add(&array, sizeof state)) = state;
+    }
+    xdg_toplevel_send_configure(toplevel, width, height, &array);
+    wl_array_release(&array);
+    xdg_surface_send_configure(xdg_surface, ++serial);
+    return serial;
+  }
+
+  wl_display* display = wl_display_create();
+  std::string runtime;
+  std::string socket;
+  std::thread thread;
+  int wake[2] = {-1, -1};  // a task is queued
+  mutable std::mutex mutex;
+  std::condition_variable ran_cv;
+  std::deque<std::function<void()>> tasks;  // guarded by mutex
+  std::uint64_t queued = 0;                 // guarded by mutex
+  std::uint64_t ran = 0;                    // guarded by mutex
+  std::vector<std::string> requests;        // guarded by mutex
+
+  // The server thread's own.
+  bool running = true;
+  wl_client* client = nullptr;
+  wl_resource* wm_base = nullptr;
+  wl_resource* xdg_surface = nullptr;
+  wl_resource* toplevel = nullptr;
+  std::vector<wl_resource*> frames;
+  bool configured_once = false;
+  std::uint32_t serial = 0;
+  std::uint32_t pending = 0;        // the buffer attached, by id
+  std::vector<std::uint32_t> held;  // buffers committed and not released
+  bool hold = false;
+};
+
+RecordingCompositor::RecordingCompositor(bool decorations)
+    : server_(std::make_unique<Server>(decorations)) {}
+RecordingCompositor::~RecordingCompositor() = default;
+
+void RecordingCompositor::Announce() const {
+  setenv("XDG_RUNTIME_DIR", server_->runtime.c_str(), 1);
+  setenv("WAYLAND_DISPLAY", server_->socket.c_str(), 1);
+  unsetenv("DISPLAY");
+}
+
+std::vector<std::string> RecordingCompositor::Requests() const {
+  std::lock_guard lock(server_->mutex);
+  return server_->requests;
+}
+
+bool RecordingCompositor::Asked(const std::string& prefix) const {
+  for (const std::string& request : Requests()) {
+    if (request.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+std::uint32_t RecordingCompositor::Configure(int width, int height,
+                                             std::vector<std::uint32_t> states) {
+  std::uint32_t serial = 0;
+  server_->Run([&] { serial = server_->SendConfigure(width, height, states); });
+  return serial;
+}
+
+std::uint32_t RecordingCompositor::Ping() {
+  std::uint32_t serial = 0;
+  server_->Run([&] {
+    serial = ++server_->serial;
+    xdg_wm_base_send_ping(server_->wm_base, serial);
+  });
+  return serial;
+}
+
+void RecordingCompositor::Close() {
+  server_->Run([&] { xdg_toplevel_send_close(server_->toplevel); });
+}
+
+void RecordingCompositor::HoldBuffers(bool hold) {
+  server_->Run([&] {
+    server_->hold = hold;
+    if (!hold) server_->Release();
+  });
+}
+
+}  // namespace app::wayland::testing

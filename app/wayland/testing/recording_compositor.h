@@ -1,0 +1,57 @@
+// A Wayland compositor of the test's own, on a thread of its own: enough of
+// wl_compositor, wl_shm, xdg-shell and (where asked) xdg-decoration for the
+// window to run, recording every request the window makes in order, so that
+// a test sees what was asked when, and answers as a compositor would.
+//
+// Requests are recorded as text, "interface.request(arguments)": numbers as
+// such, strings quoted, objects by their interface (a shared-memory buffer
+// by its size, "wl_buffer 643x484"), new objects as "new".
+//
+// Invariants:
+//  1. Everything touching the server runs on its thread; the test's calls
+//     are queued to it and wait until it has run them.
+//  2. The first commit of a toplevel's surface gets the first configure
+//     (0 x 0, no state), as compositors send it.
+//  3. Frame callbacks are answered at the next commit; a committed buffer is
+//     held until the next commit attaches another, unless HoldBuffers. A
+//     buffer attached while held is recorded as "held buffer attached".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app::wayland::testing {
+
+class RecordingCompositor {
+ public:
+  // `decorations`: offer zxdg_decoration_manager_v1.
+  explicit RecordingCompositor(bool decorations = true);
+  RecordingCompositor(const RecordingCompositor&) = delete;
+  RecordingCompositor& operator=(const RecordingCompositor&) = delete;
+  ~RecordingCompositor();
+
+  // Points this process's clients at this compositor.
+  void Announce() const;
+
+  std::vector<std::string> Requests() const;
+  // Whether a request beginning with `prefix` has been recorded.
+  bool Asked(const std::string& prefix) const;
+
+  // A configure of the toplevel naming `width` x `height` with `states`
+  // (xdg_toplevel.state values); returns its serial.
+  std::uint32_t Configure(int width, int height, std::vector<std::uint32_t> states = {});
+  // A ping; returns its serial.
+  std::uint32_t Ping();
+  void Close();
+  // Keeps every committed buffer from now on (true) or releases them all.
+  void HoldBuffers(bool hold);
+
+ private:
+  struct Server;
+  std::unique_ptr<Server> server_;
+};
+
+}  // namespace app::wayland::testing

@@ -1,0 +1,195 @@
+// The Wayland window against a compositor of the test's own
+// (testing/recording_compositor.h), which records every request: what the
+// window asks of a compositor that draws decorations itself (as sway does),
+// and in what order, and how it answers the compositor's ping, configures,
+// buffer releases and close.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/desktop/surface_layout.h"
+#include "app/desktop/testing/fixture_pictures.h"
+#include "app/desktop/testing/recorded_calls.h"
+#include "app/identity.h"
+#include "app/wayland/testing/recording_compositor.h"
+#include "app/wayland/wayland_window.h"
+
+namespace app::wayland {
+namespace {
+
+using app::testing::FixtureHolders;
+using app::testing::Recorder;
+using testing::RecordingCompositor;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto Patience = std::chrono::seconds(30);
+constexpr std::uint32_t Maximized = 1;  // xdg_toplevel.state
+
+const std::string ClientBuffer = "wl_surface.attach(wl_buffer 643x484,0,0)";
+
+class WaylandProtocolTest : public ::testing::Test {
+ protected:
+  void Open() {
+    compositor_.Announce();
+    window_ = OpenWaylandWindow(DesktopOptions{},
+                                [] { return std::make_unique<FixtureHolders>(640, 480); });
+    ASSERT_NE(window_, nullptr);
+  }
+  void Show() {
+    window_->ShowWindow();
+    window_->AssignPicture(window_->HolderPicture(1));
+    ASSERT_TRUE(PumpUntil([&] { return compositor_.Asked("wl_surface.attach"); }, "a buffer"));
+  }
+
+  bool PumpUntil(const std::function<bool()>& done, const char* what) {
+    const auto give_up = Clock::now() + Patience;
+    while (Clock::now() < give_up) {
+      window_->PumpEvents(recorder_);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "never: " << what;
+    return false;
+  }
+
+  // The requests from the first that begins with `from` on.
+  std::vector<std::string> From(const std::string& from) const {
+    const std::vector<std::string> all = compositor_.Requests();
+    const auto at = std::find_if(all.begin(), all.end(),
+                                 [&](const std::string& r) { return r.rfind(from, 0) == 0; });
+    return {at, all.end()};
+  }
+  // Where `request` first comes among all requests; -1 where never.
+  int IndexOf(const std::string& request) const {
+    const std::vector<std::string> all = compositor_.Requests();
+    const auto at = std::find(all.begin(), all.end(), request);
+    return at == all.end() ? -1 : static_cast<int>(at - all.begin());
+  }
+
+  RecordingCompositor compositor_;
+  std::unique_ptr<WaylandWindow> window_;
+  Recorder recorder_;
+};
+
+// Title, app id, fixed size and server-side decorations are all asked for
+// before the surface's first commit: a tiling compositor decides then
+// whether the window floats.
+TEST_F(WaylandProtocolTest, TheToplevelIsSetUpBeforeItsFirstCommit) {
+  Open();
+  Show();
+  EXPECT_FALSE(window_->DrawnByLibdecor());
+  const int first_commit = IndexOf("wl_surface.commit()");
+  ASSERT_GE(first_commit, 0);
+  for (const std::string& request :
+       {std::string("xdg_toplevel.set_title(\"") + WindowCaption + "\")",
+        std::string("xdg_toplevel.set_app_id(\"") + AppId + "\")",
+        std::string("xdg_toplevel.set_min_size(643,484)"),
+        std::string("xdg_toplevel.set_max_size(643,484)"),
+        std::string("zxdg_toplevel_decoration_v1.set_mode(2)")}) {
+    SCOPED_TRACE(request);
+    const int at = IndexOf(request);
+    EXPECT_GE(at, 0);
+    EXPECT_LT(at, first_commit);
+  }
+  // The first buffer comes after the first configure's acknowledgement.
+  EXPECT_LT(IndexOf("xdg_surface.ack_configure(1)"), IndexOf(ClientBuffer));
+}
+
+TEST_F(WaylandProtocolTest, APingIsAnsweredWithItsSerial) {
+  Open();
+  Show();
+  const std::uint32_t serial = compositor_.Ping();
+  const std::string pong = "xdg_wm_base.pong(" + std::to_string(serial) + ")";
+  EXPECT_TRUE(PumpUntil([&] { return compositor_.Asked(pong); }, "the pong"));
+}
+
+// A configure of another size is acknowledged and applied by a commit; the
+// window keeps its size (only a maximizing one binds it).
+TEST_F(WaylandProtocolTest, AConfigureIsAcknowledgedAndCommittedWithTheWindowsOwnSize) {
+  Open();
+  Show();
+  const std::uint32_t serial = compositor_.Configure(900, 700);
+  const std::string ack = "xdg_surface.ack_configure(" + std::to_string(serial) + ")";
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const std::vector<std::string> after = From(ack);
+        return std::find(after.begin(), after.end(), "wl_surface.commit()") != after.end();
+      },
+      "the acknowledgement, then a commit"));
+  window_->AssignPicture(window_->HolderPicture(2));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const std::vector<std::string> after = From(ack);
+        return std::count_if(after.begin(), after.end(), [](const std::string& r) {
+                 return r.rfind("wl_surface.attach(", 0) == 0;
+               }) > 0;
+      },
+      "the next picture"));
+  for (const std::string& request : compositor_.Requests()) {
+    if (request.rfind("wl_surface.attach(", 0) == 0) {
+      EXPECT_EQ(request, ClientBuffer);
+    }
+  }
+  EXPECT_EQ(window_->Size(), (WindowSize{ClientWidth, ClientHeight}));
+}
+
+TEST_F(WaylandProtocolTest, AMaximizingConfigureBindsTheWindowToItsSize) {
+  Open();
+  Show();
+  const std::uint32_t serial = compositor_.Configure(900, 700, {Maximized});
+  const std::string ack = "xdg_surface.ack_configure(" + std::to_string(serial) + ")";
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const std::vector<std::string> after = From(ack);
+        return std::find(after.begin(), after.end(), "wl_surface.attach(wl_buffer 900x700,0,0)") !=
+               after.end();
+      },
+      "a buffer of the maximized size after the acknowledgement"));
+}
+
+// A buffer the compositor holds is never drawn into nor attached again: with
+// every buffer held, pictures wait; released, they go out.
+TEST_F(WaylandProtocolTest, HeldBuffersAreNotReusedUntilReleased) {
+  Open();
+  Show();
+  compositor_.HoldBuffers(true);
+  for (int k = 2; k <= 6; ++k) {
+    window_->AssignPicture(window_->HolderPicture(k));
+    window_->PumpEvents(recorder_);
+  }
+  compositor_.HoldBuffers(false);
+  const auto attached = [&] {
+    const std::vector<std::string> all = compositor_.Requests();
+    return std::count(all.begin(), all.end(), ClientBuffer);
+  };
+  const auto before = attached();
+  window_->AssignPicture(window_->HolderPicture(7));
+  EXPECT_TRUE(PumpUntil([&] { return attached() > before; }, "a buffer once released"));
+  EXPECT_FALSE(compositor_.Asked("held buffer attached"));
+  EXPECT_LE(window_->BufferCount(), ShmBuffers::MaxBuffers);
+}
+
+class WaylandProtocolEndingTest : public WaylandProtocolTest {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(WaylandProtocolEndingTest, TheCompositorsCloseEndsWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        Open();
+        Show();
+        compositor_.Close();
+        PumpUntil([] { return false; }, "the process ended");
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace app::wayland
