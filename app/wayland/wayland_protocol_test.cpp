@@ -97,7 +97,9 @@ TEST_F(WaylandProtocolTest, TheToplevelIsSetUpBeforeItsFirstCommit) {
     EXPECT_LT(at, first_commit);
   }
   // The first buffer comes after the first configure's acknowledgement.
-  EXPECT_LT(IndexOf("xdg_surface.ack_configure(1)"), IndexOf(ClientBuffer));
+  const int ack = IndexOf("xdg_surface.ack_configure(1)");
+  EXPECT_GE(ack, 0);
+  EXPECT_LT(ack, IndexOf(ClientBuffer));
 }
 
 TEST_F(WaylandProtocolTest, APingIsAnsweredWithItsSerial) {
