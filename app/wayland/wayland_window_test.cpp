@@ -458,7 +458,7 @@ class WaylandScaleTest : public WaylandWindowTest, public ::testing::WithParamIn
 TEST_P(WaylandScaleTest, FirstPresentShowsEveryClientPixelAsACrispBlock) {
   StartWeston({.scale = GetParam()});
   Open();
-  ShowWith(1);
+  ASSERT_NO_FATAL_FAILURE(ShowWith(1));
   EXPECT_EQ(window_->Scale(), GetParam());
   const Shot shot(observer_, weston_->OutputWindow());
   const int s = Scale();
@@ -486,7 +486,7 @@ TEST_F(WaylandWindowTest, DecoratedByLibdecorWhereTheCompositorDrawsNone) {
 TEST_F(WaylandWindowTest, LaterPicturesReplaceTheFirstInTheirBuffers) {
   StartWeston();
   Open();
-  ShowWith(1);
+  ASSERT_NO_FATAL_FAILURE(ShowWith(1));
   for (int k : {2, 3, 4, 5}) {
     window_->AssignPicture(window_->HolderPicture(k));
     EXPECT_TRUE(PumpUntil([&] { return WrongPixels(k) == 0; }, "the next picture, whole"))
@@ -503,7 +503,7 @@ TEST_F(WaylandWindowTest, LaterPicturesReplaceTheFirstInTheirBuffers) {
 TEST_F(WaylandWindowTest, PointerMovesKeepArrivingWhilePingsAreAnswered) {
   StartWeston();
   Open();
-  ShowWith(1);
+  ASSERT_NO_FATAL_FAILURE(ShowWith(1));
   const auto until = Clock::now() + std::chrono::seconds(2);
   for (int i = 0; Clock::now() < until || i < 20; ++i) {
     // In and out of the window: each entry is pinged.
@@ -542,7 +542,7 @@ class WaylandPointerTest : public WaylandWindowTest,
 TEST_P(WaylandPointerTest, MovesReachTheSurfaceInItsUserScale) {
   StartWeston({.scale = GetParam().front().scale});
   Open();
-  ShowWith(1);
+  ASSERT_NO_FATAL_FAILURE(ShowWith(1));
   for (const PointerCase& c : GetParam()) {
     SCOPED_TRACE(c.name);
     PointAtClient(c.device.x, c.device.y);
@@ -568,7 +568,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WaylandWindowTest, MovesCarryTheButtonsAndModifiersAsTheyStand) {
   StartWeston();
   Open();
-  ShowWith(1);
+  ASSERT_NO_FATAL_FAILURE(ShowWith(1));
   PointAtClient(300, 200);
   ASSERT_TRUE(PumpUntil([&] { return !recorder_.calls.empty(); }, "a move"));
   Key(KEY_LEFTSHIFT, true);
@@ -590,7 +590,7 @@ TEST_F(WaylandWindowTest, MovesCarryTheButtonsAndModifiersAsTheyStand) {
 TEST_F(WaylandWindowTest, EveryDoubleClickCountsWithAMoveBetweenItsClicks) {
   StartWeston();
   Open();
-  ShowWith(1);
+  ASSERT_NO_FATAL_FAILURE(ShowWith(1));
   constexpr int Pairs = 20;
   int doubles = 0;
   for (int i = 0; i < Pairs; ++i) {
@@ -662,7 +662,7 @@ class WaylandKeyTest : public WaylandWindowTest, public ::testing::WithParamInte
 TEST_P(WaylandKeyTest, KeysTypeWhatTheCompositorsKeymapSays) {
   StartWeston({.layout = GetParam().layout});
   Open();
-  ShowWith(1);
+  ASSERT_NO_FATAL_FAILURE(ShowWith(1));
   for (const KeyCase& c : GetParam().keys) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Type(c.held, c.key), c.codes);
@@ -707,7 +707,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WaylandWindowTest, AHeldKeyRepeatsUntilItsRelease) {
   StartWeston();
   Open();
-  ShowWith(1);
+  ASSERT_NO_FATAL_FAILURE(ShowWith(1));
   PointAtClient(300, 200);
   ASSERT_TRUE(PumpUntil([&] { return !recorder_.calls.empty(); }, "a move"));
   recorder_.calls.clear();
@@ -743,7 +743,7 @@ TEST_F(WaylandWindowTest, AHeldKeyRepeatsUntilItsRelease) {
 TEST_F(WaylandWindowTest, AConfigureOfAnotherSizeKeepsTheSurface) {
   StartWeston();
   Open();
-  ShowWith(2);
+  ASSERT_NO_FATAL_FAILURE(ShowWith(2));
   Key(KEY_LEFTMETA, true);
   Key(KEY_LEFTSHIFT, true);
   Key(KEY_M, true);
@@ -779,7 +779,7 @@ TEST_F(WaylandWindowTest, AConfigureOfAnotherSizeKeepsTheSurface) {
 TEST_F(WaylandWindowTest, AResizeDragKeepsTheWindowsSize) {
   StartWeston();
   Open();
-  ShowWith(1);
+  ASSERT_NO_FATAL_FAILURE(ShowWith(1));
   PointAtClient(600, 450);
   Key(KEY_LEFTMETA, true);
   Button(Button3, true);
@@ -815,7 +815,7 @@ TEST_F(WaylandEndingTest, TheCompositorsCloseEndsWithStatusZero) {
       {
         StartWeston();
         Open();
-        ShowWith(1);
+        ASSERT_NO_FATAL_FAILURE(ShowWith(1));
         PointAtClient(ClientWidth - 14, -12);
         PumpUntil([] { return true; }, "");
         Button(Button1, true);
@@ -832,7 +832,7 @@ TEST_F(WaylandEndingTest, ACompositorGoneEndsWithOurLineAndStatusOne) {
       {
         StartWeston();
         Open();
-        ShowWith(1);
+        ASSERT_NO_FATAL_FAILURE(ShowWith(1));
         weston_->Kill();
         for (;;) window_->PumpEvents(recorder_);
       },
