@@ -606,9 +606,10 @@ TEST_F(WaylandWindowTest, EveryDoubleClickCountsWithAMoveBetweenItsClicks) {
     const auto count = [&](const Call& c) {
       return std::count(recorder_.calls.begin(), recorder_.calls.end(), c);
     };
-    PumpUntil(
+    ASSERT_TRUE(PumpUntil(
         [&] { return count(app::testing::DoubleClick) == 1 && count(app::testing::Click) == 1; },
-        "a click, then a double click");
+        "a click, then a double click"))
+        << "pair " << i << " of " << Pairs;
     doubles += static_cast<int>(count(app::testing::DoubleClick));
   }
   EXPECT_EQ(doubles, Pairs);
