@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/desktop/click_tracker.h"
+#include "app/desktop/click_counter.h"
 #include "app/desktop/desktop_scale.h"
 #include "app/desktop/ending.h"
 #include "app/desktop/presentation.h"
@@ -148,7 +148,7 @@ struct SdlDesktop::Impl {
   int pointer_scale = 1;
   WaylandConnection wayland;  // empty on other drivers
 
-  ClickTracker clicks;
+  ClickCounter clicks;
   int modifiers = 0;
 
   ~Impl() { SDL_FreeSurface(drawing); }
@@ -260,7 +260,8 @@ struct SdlDesktop::Impl {
       }
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT &&
-            clicks.Press(event.button.clicks) == PressOutcome::DoubleClick) {
+            clicks.Press(event.button.timestamp, event.button.x, event.button.y) ==
+                PressOutcome::DoubleClick) {
           handlers.HandlePointerDoubleClick();
         }
         break;

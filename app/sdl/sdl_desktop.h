@@ -24,7 +24,7 @@
 //  - pointer moves over the client area, and outside it while a button is held
 //    (the pointer is captured then), in surface units (surface_scale.h), with
 //    the button and modifier state as they stand at that event.
-//  - left-button clicks and double clicks as ClickTracker describes: the first
+//  - left-button clicks and double clicks as ClickCounter describes: the first
 //    press of a double click also yields a click, on its release.
 //  - the window manager closing the window, or a request to quit, ends the
 //    process as EndProcess does.

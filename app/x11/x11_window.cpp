@@ -269,9 +269,8 @@ void X11Window::Dispatch(XEvent& event, SurfaceEvents& handlers) {
     }
     case ButtonPress: {
       const XButtonEvent& press = event.xbutton;
-      if (press.button == Button1 &&
-          clicks_.Press(counter_.Press(static_cast<std::uint32_t>(press.time), press.x, press.y)) ==
-              PressOutcome::DoubleClick) {
+      if (press.button == Button1 && clicks_.Press(static_cast<std::uint32_t>(press.time), press.x,
+                                                   press.y) == PressOutcome::DoubleClick) {
         handlers.HandlePointerDoubleClick();
       }
       break;

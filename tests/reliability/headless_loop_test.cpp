@@ -126,8 +126,8 @@ TEST(HeadlessLoopDeathTest, EscCloseAndDoubleClickEndTheProcessWithSuccess) {
       {"Esc", {app::testing::EscapeKey{}}},
       {"the window manager's close", {app::testing::CloseRequest{}}},
       {"a double click",
-       {app::testing::LeftPress{1}, app::testing::LeftRelease{100, 100},
-        app::testing::LeftPress{2}}},
+       {app::testing::LeftPress{1000, 100, 100}, app::testing::LeftRelease{100, 100},
+        app::testing::LeftPress{1200, 100, 100}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

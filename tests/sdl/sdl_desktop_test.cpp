@@ -262,6 +262,9 @@ TEST_F(DummyDesktopTest, ClicksAndDoubleClicksFollowTheLeftButton) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // A desktop of its own, so that no press counts on from the case before.
+    desktop_.reset();
+    desktop_ = OpenDummyDesktop();
     for (const SyntheticEvent& e : c.events) SdlDesktopProbe::Inject(*desktop_, e);
     EXPECT_EQ(Pump(), c.want);
   }
