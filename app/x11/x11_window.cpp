@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <string>
 #include <thread>
 
@@ -16,6 +15,7 @@
 #include "app/desktop/ending.h"
 #include "app/desktop/surface_scale.h"
 #include "app/identity.h"
+#include "app/x11/event_state.h"
 #include "app/x11/typed_keys.h"
 #include "app/x11/x11_errors.h"
 #include "app/xlib/xft_dpi.h"
@@ -25,34 +25,11 @@
 namespace app::x11 {
 namespace {
 
-// The visual to draw with: the screen's own where it is true colour (depth
-// 16, 24 or 30 alike), else a true-colour one of depth 24; null where the
-// screen offers none.
-Visual* TrueColourVisual(Display* display, int screen, int& depth) {
-  depth = DefaultDepth(display, screen);
-  Visual* visual = DefaultVisual(display, screen);
-  if (visual->c_class == TrueColor) return visual;
-  XVisualInfo info{};
-  if (XMatchVisualInfo(display, screen, 24, TrueColor, &info) == 0) return nullptr;
-  depth = info.depth;
-  return info.visual;
-}
-
 // Whether a window manager runs: it alone may redirect the root's children.
 bool WindowManagerRuns(Display* display, Window root) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display, root, &attributes) != 0 &&
          (attributes.all_event_masks & SubstructureRedirectMask) != 0;
-}
-
-int ViewerButtons(unsigned state) {
-  return ((state & Button1Mask) ? LeftButton : 0) | ((state & Button3Mask) ? RightButton : 0) |
-         ((state & Button2Mask) ? MiddleButton : 0);
-}
-
-int ViewerModifiers(unsigned state) {
-  return ((state & ShiftMask) ? ShiftKey : 0) | ((state & ControlMask) ? CtrlKey : 0) |
-         ((state & Mod1Mask) ? AltKey : 0);
 }
 
 // The window's class: the program's choice, else the app id.
@@ -313,24 +290,6 @@ void X11Window::Dispatch(XEvent& event, SurfaceEvents& handlers) {
     default:
       break;
   }
-}
-
-std::unique_ptr<X11Window> OpenX11Window(const DesktopOptions& options,
-                                         const HolderFactory& make_holders,
-                                         std::unique_ptr<ScreenQueries> screen) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return nullptr;
-  auto window = std::make_unique<X11Window>(options, display, std::move(screen));
-  WatchErrors();
-  window->Create();
-  // Last, so that pictures still being decoded are waited for as late as
-  // possible.
-  try {
-    window->TakeHolders(make_holders());
-  } catch (const std::exception& error) {
-    window->Fatal(error.what());
-  }
-  return window;
 }
 
 }  // namespace app::x11
