@@ -1,4 +1,4 @@
-# Start-up, memory and tick benchmarks of the SDL platform layer; see
+# Start-up, memory and tick benchmarks of the product's desktop; see
 # startup.py, desktops.py, platform_run.py and platform_tick.sh for the commands.
 if(TARGET product_desktop)
   add_executable(platform_tick_bench platform_tick_bench.cpp)

@@ -1,18 +1,17 @@
 #include "app/x11/x11_window.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 
 #include "app/desktop/desktop_scale.h"
 #include "app/desktop/ending.h"
+#include "app/desktop/surface_layout.h"
 #include "app/desktop/surface_scale.h"
 #include "app/identity.h"
 #include "app/x11/event_state.h"
@@ -176,18 +175,9 @@ void X11Window::Repaint(Rect r) {
 // the client alone was: the window manager places the frame's corner where
 // the client asked to be, so the decorations first hang off to one side.
 void X11Window::CentreFrame() {
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  long extents[4] = {0, 0, 0, 0};  // left, right, top, bottom
-  if (XGetWindowProperty(display_, window_, atoms_[NetFrameExtents], 0, 4, False, XA_CARDINAL,
-                         &type, &format, &items, &after, &data) == Success &&
-      type == XA_CARDINAL && format == 32 && items == 4) {
-    std::memcpy(extents, data, sizeof extents);
-  }
-  if (data != nullptr) XFree(data);
+  // left, right, top, bottom
+  const std::array<long, 4> extents =
+      FourCardinals(display_, window_, atoms_[NetFrameExtents]).value_or(std::array<long, 4>{});
   if (extents[0] == 0 && extents[1] == 0 && extents[2] == 0 && extents[3] == 0) return;
   framed_ = true;
   int x = 0;
