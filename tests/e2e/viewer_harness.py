@@ -355,14 +355,16 @@ class Weston:
     headless backend has no seat, on which SDL's Wayland driver crashes), with
     a runtime directory and socket of its own; use as a context manager.
     `size` is the output's size in logical pixels; its X window is `scale`
-    times larger."""
+    times larger. `pixman`: Weston draws with its software renderer, not
+    OpenGL."""
 
     _sockets = itertools.count()
 
-    def __init__(self, server, size=(1000, 800), scale=1):
+    def __init__(self, server, size=(1000, 800), scale=1, pixman=False):
         self.server = server
         self.size = size
         self.scale = scale
+        self.pixman = pixman
         self.socket = f"wl-e2e-{os.getpid()}-{next(self._sockets)}"
         self.runtime_dir = None
         self.window = None
@@ -381,7 +383,8 @@ class Weston:
         self._process = subprocess.Popen(
             ["weston", f"--config={config}", "--backend=x11-backend.so", f"--socket={self.socket}",
              f"--width={self.size[0]}", f"--height={self.size[1]}", f"--scale={self.scale}",
-             "--idle-time=0"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             "--idle-time=0", *(["--use-pixman"] if self.pixman else [])], env=env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline and self._process.poll() is None:
             found = subprocess.run(["xdotool", "search", "--class", "Weston Compositor"],
