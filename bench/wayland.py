@@ -121,18 +121,17 @@ def end(process):
 
 def wait_for_picture(process, launched, grab, locate, frames):
     """Seconds from `launched` until a grab shows a whole frame: `grab`
-    returns an image, `locate` the part of it that would be the client area
-    (or None), which frames.identify() judges. The time is that of the end
-    of the grab that showed it."""
-    start = launched
-    while time.monotonic() - start < FIRST_PICTURE_TIMEOUT_S:
+    returns an image, `locate` crops from it what would be a client area of
+    the viewer (or returns None), and frames.identify() judges that. The
+    time is that of the end of the grab that showed it."""
+    while time.monotonic() - launched < FIRST_PICTURE_TIMEOUT_S:
         if process.poll() is not None:
             raise RuntimeError(f"{process.args} ended with status {process.returncode}")
         image = grab()
         seen = time.monotonic()
         client = locate(image) if image is not None else None
         if client is not None and frames.identify(client).distance <= PICTURE_DISTANCE:
-            return seen - start
+            return seen - launched
         time.sleep(POLL_GAP_S)
     raise RuntimeError(f"{process.args}: no picture within {FIRST_PICTURE_TIMEOUT_S} s")
 
@@ -213,7 +212,7 @@ class Programs:
 
         def locate(image):
             # swayimg's window is the picture alone, wherever Weston puts it:
-            # the one part of the output below the panel that changed. As the
+            # the one area of the output below the panel that changed. As the
             # viewer's client area, so that identify() finds it.
             box = ImageChops.difference(desktop, image).crop(
                 (0, PANEL_HEIGHT, *image.size)).getbbox()
