@@ -8,8 +8,8 @@ namespace app {
 std::uint64_t StepsFor(float bound) {
   if (!(bound >= 0.0f)) return 0;  // negative (or NaN): no counting at all
   const double whole = std::floor(static_cast<double>(bound));
-  constexpr double kLimit = 18446744073709549568.0;  // largest double below 2^64
-  if (whole >= kLimit) return std::numeric_limits<std::uint64_t>::max();
+  constexpr double Limit = 18446744073709549568.0;  // largest double below 2^64
+  if (whole >= Limit) return std::numeric_limits<std::uint64_t>::max();
   return static_cast<std::uint64_t>(whole) + 1;
 }
 

@@ -14,7 +14,7 @@
 namespace app {
 namespace {
 
-constexpr int kTicks = 100000;
+constexpr int Ticks = 100000;
 
 struct Expected {
   int move;
@@ -26,7 +26,7 @@ struct Expected {
 // Rows: the command pending at the tick (-2, -1, 0, 1, 2, 3); columns: the run
 // flags before it (none, forward, backward). Hold with a flag set never
 // occurs; its cells are marked invalid with a move of 99.
-constexpr std::array<std::array<Expected, 3>, 6> kOutcome{{
+constexpr std::array<std::array<Expected, 3>, 6> Outcome{{
     /* StepBackward  */ {{{-1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
     /* StartBackward */ {{{-2, 0, 1, 1}, {-2, 0, 1, 1}, {-2, 0, 1, 1}}},
     /* Hold          */ {{{0, 0, 0, 0}, {99, 0, 0, 0}, {99, 0, 0, 0}}},
@@ -36,24 +36,24 @@ constexpr std::array<std::array<Expected, 3>, 6> kOutcome{{
 }};
 
 ScriptedEvent RandomEvent(std::mt19937& rng) {
-  static constexpr std::array<std::uint16_t, 14> kKeys{u'-', u'+', u',', u'/', u'*',  u'.',   u' ',
-                                                       u' ', u'a', u'=', u'0', u'\r', 0x2212, 0};
+  static constexpr std::array<std::uint16_t, 14> Keys{u'-', u'+', u',', u'/', u'*',  u'.',   u' ',
+                                                      u' ', u'a', u'=', u'0', u'\r', 0x2212, 0};
   std::uniform_int_distribution<int> kind(0, 9);
   std::uniform_real_distribution<float> x(-0.1f, 14.9f);
   std::uniform_real_distribution<float> y(-0.1f, 18.8f);
   const int k = kind(rng);
   if (k < 5)
-    return ScriptedEvent::Key(kKeys[std::uniform_int_distribution<std::size_t>(0, 13)(rng)]);
+    return ScriptedEvent::Key(Keys[std::uniform_int_distribution<std::size_t>(0, 13)(rng)]);
   if (k < 9) return ScriptedEvent::Move(x(rng), y(rng));
   return ScriptedEvent::Click();
 }
 
-// Runs kTicks ticks of a script made from `seed`; returns the first failure.
+// Runs Ticks ticks of a script made from `seed`; returns the first failure.
 std::string RunSeed(std::uint32_t seed) {
   std::mt19937 rng(seed);
-  ScriptedPlatform platform(LoadingPumps + kTicks);
+  ScriptedPlatform platform(LoadingPumps + Ticks);
   std::uniform_int_distribution<int> count(0, 3);
-  for (int pump = 1; pump <= LoadingPumps + kTicks; ++pump) {
+  for (int pump = 1; pump <= LoadingPumps + Ticks; ++pump) {
     std::vector<ScriptedEvent> events(static_cast<std::size_t>(count(rng)));
     for (ScriptedEvent& e : events) e = RandomEvent(rng);
     platform.At(pump, std::move(events));
@@ -88,7 +88,7 @@ std::string RunSeed(std::uint32_t seed) {
 
     const int flags = before.RunningForward == 1 ? 1 : before.RunningBackward == 1 ? 2 : 0;
     const Expected& e =
-        kOutcome[static_cast<std::size_t>(before.Command + 2)][static_cast<std::size_t>(flags)];
+        Outcome[static_cast<std::size_t>(before.Command + 2)][static_cast<std::size_t>(flags)];
     if (e.move == 99) return fail("Hold with a run flag set before the tick");
     if (s.Position != ((before.Position + e.move) % 18 + 18) % 18) return fail("movement");
     if (s.RunningForward != e.forward || s.RunningBackward != e.backward || s.Command != e.command)

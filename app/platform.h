@@ -1,7 +1,7 @@
 // The seam between the viewer and the window system.
 //
 // The viewer's window logic (TwoModeBucketLifter) talks to the desktop only
-// through this interface: the desktops (app/x11, and app/sdl off X11)
+// through this interface: the desktops (app/x11, and app/wayland off X11)
 // implement it for the real screen, and tests drive the same window logic
 // through a scripted stand-in and a headless desktop.
 //

@@ -1,5 +1,5 @@
-# Start-up, memory and tick benchmarks of the platform layer; see startup.py,
-# desktops.py, platform_run.py and platform_tick.sh for the commands.
+# Start-up, memory and tick benchmarks of the product's desktop; see
+# startup.py, desktops.py, platform_run.py and platform_tick.sh for the commands.
 if(TARGET product_desktop AND TARGET headless_desktop)
   add_executable(platform_tick_bench platform_tick_bench.cpp)
   target_link_libraries(platform_tick_bench PRIVATE product_desktop headless_desktop frames

@@ -32,10 +32,10 @@
 
 namespace {
 
-constexpr int kWidth = frames::FrameWidth;
-constexpr int kHeight = frames::FrameHeight;
-constexpr int kPitch = kWidth * frames::BytesPerPixel;
-constexpr std::size_t kFrameBytes = static_cast<std::size_t>(kPitch) * kHeight;
+constexpr int Width = frames::FrameWidth;
+constexpr int Height = frames::FrameHeight;
+constexpr int Pitch = Width * frames::BytesPerPixel;
+constexpr std::size_t FrameBytes = static_cast<std::size_t>(Pitch) * Height;
 
 // Decodes every frame into `block` on one thread per core; join them.
 std::vector<std::thread> StartDecoding(const frames::ParsedLayout& layout, std::uint8_t* block,
@@ -44,8 +44,8 @@ std::vector<std::thread> StartDecoding(const frames::ParsedLayout& layout, std::
     frames::JpegDecoder decoder;
     for (int i = next++; i < frames::FrameCount; i = next++) {
       const auto& entry = layout.by_holder[static_cast<std::size_t>(i)];
-      decoder.Decode(entry.jpeg, entry.name, block + static_cast<std::size_t>(i) * kFrameBytes,
-                     kPitch);
+      decoder.Decode(entry.jpeg, entry.name, block + static_cast<std::size_t>(i) * FrameBytes,
+                     Pitch);
     }
   };
   std::vector<std::thread> threads(std::clamp(std::thread::hardware_concurrency(), 1u, 36u));
@@ -58,7 +58,7 @@ std::vector<std::thread> StartDecoding(const frames::ParsedLayout& layout, std::
 int main(int argc, char** argv) {
   const bool overlap = argc > 1 && std::strcmp(argv[1], "overlap") == 0;
   const frames::ParsedLayout layout = frames::ParseLayout(frames::BuiltInLayout());
-  frames::PixelBlock block(kFrameBytes * frames::FrameCount);
+  frames::PixelBlock block(FrameBytes * frames::FrameCount);
   std::atomic<int> next{0};
   std::vector<std::thread> decoders = StartDecoding(layout, block.data(), next);
   if (!overlap) {
@@ -71,17 +71,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int screen = DefaultScreen(display);
-  const int left = (DisplayWidth(display, screen) - kWidth) / 2;
-  const int top = (DisplayHeight(display, screen) - kHeight) / 2;
-  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), left, top, kWidth,
-                                            kHeight, 0, 0, 0);
+  const int left = (DisplayWidth(display, screen) - Width) / 2;
+  const int top = (DisplayHeight(display, screen) - Height) / 2;
+  const Window window =
+      XCreateSimpleWindow(display, RootWindow(display, screen), left, top, Width, Height, 0, 0, 0);
   XSelectInput(display, window, ExposureMask);
 
   XShmSegmentInfo segment{};
   XImage* image =
       XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
-                      ZPixmap, nullptr, &segment, kWidth, kHeight);
-  segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * kHeight,
+                      ZPixmap, nullptr, &segment, Width, Height);
+  segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * Height,
                          IPC_CREAT | 0600);
   segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
   segment.readOnly = False;
@@ -90,16 +90,16 @@ int main(int argc, char** argv) {
   for (std::thread& t : decoders) {
     if (t.joinable()) t.join();
   }
-  for (int y = 0; y < kHeight; ++y) {
+  for (int y = 0; y < Height; ++y) {
     std::memcpy(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
-                block.data() + static_cast<std::ptrdiff_t>(y) * kPitch, kPitch);
+                block.data() + static_cast<std::ptrdiff_t>(y) * Pitch, Pitch);
   }
   const GC gc = DefaultGC(display, screen);
   XMapWindow(display, window);
   for (XEvent event;;) {
     XNextEvent(display, &event);
     if (event.type == Expose && event.xexpose.count == 0) {
-      XShmPutImage(display, window, gc, image, 0, 0, 0, 0, kWidth, kHeight, False);
+      XShmPutImage(display, window, gc, image, 0, 0, 0, 0, Width, Height, False);
       XFlush(display);
     }
   }

@@ -41,12 +41,12 @@ extern char** environ;
 
 namespace {
 
-constexpr int kPitch = frames::FrameWidth * frames::BytesPerPixel;
+constexpr int Pitch = frames::FrameWidth * frames::BytesPerPixel;
 // The frame rows read at each poll: spread over the picture, so that a window
 // still being drawn does not count.
-constexpr std::array<int, 4> kRows = {40, 170, 300, 430};
-constexpr int kColumns = 639;  // the viewer shows 639 of the 640 columns
-constexpr long long kGiveUpNs = 5'000'000'000;
+constexpr std::array<int, 4> Rows = {40, 170, 300, 430};
+constexpr int Columns = 639;  // the viewer shows 639 of the 640 columns
+constexpr long long GiveUpNs = 5'000'000'000;
 
 long long MonotonicNs() {
   timespec now{};
@@ -61,9 +61,9 @@ void SleepUntil(long long ns) {
 
 std::vector<std::uint8_t> FrameZero() {
   const frames::ParsedLayout layout = frames::ParseLayout(frames::BuiltInLayout());
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kPitch) * frames::FrameHeight);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Pitch) * frames::FrameHeight);
   frames::JpegDecoder decoder;
-  decoder.Decode(layout.by_holder[0].jpeg, layout.by_holder[0].name, pixels.data(), kPitch);
+  decoder.Decode(layout.by_holder[0].jpeg, layout.by_holder[0].name, pixels.data(), Pitch);
   return pixels;
 }
 
@@ -78,26 +78,26 @@ long PeakResidentKb(pid_t pid) {
 // Whether the window's rows at (x, y + row) show frame 0's rows.
 bool ShowsFrameZero(xcb_connection_t* x, xcb_window_t window, int left, int top,
                     const std::vector<std::uint8_t>& frame) {
-  std::array<xcb_get_image_cookie_t, kRows.size()> cookies{};
-  for (std::size_t n = 0; n < kRows.size(); ++n) {
+  std::array<xcb_get_image_cookie_t, Rows.size()> cookies{};
+  for (std::size_t n = 0; n < Rows.size(); ++n) {
     cookies[n] = xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(left),
-                               static_cast<int16_t>(top + kRows[n]), kColumns, 1, ~0u);
+                               static_cast<int16_t>(top + Rows[n]), Columns, 1, ~0u);
   }
   bool shown = true;
-  for (std::size_t n = 0; n < kRows.size(); ++n) {
+  for (std::size_t n = 0; n < Rows.size(); ++n) {
     xcb_get_image_reply_t* reply = xcb_get_image_reply(x, cookies[n], nullptr);
     if (reply == nullptr) {
       shown = false;
       continue;
     }
     const std::uint8_t* got = xcb_get_image_data(reply);
-    const bool whole = xcb_get_image_data_length(reply) >= kColumns * 4;
-    const std::uint8_t* want = frame.data() + static_cast<std::size_t>(kRows[n]) * kPitch;
+    const bool whole = xcb_get_image_data_length(reply) >= Columns * 4;
+    const std::uint8_t* want = frame.data() + static_cast<std::size_t>(Rows[n]) * Pitch;
     long difference = 0;
-    for (int i = 0; whole && i < kColumns * 4; ++i) {
+    for (int i = 0; whole && i < Columns * 4; ++i) {
       if (i % 4 != 3) difference += std::abs(int{got[i]} - int{want[i]});
     }
-    if (!whole || difference >= 3L * kColumns * 3) shown = false;
+    if (!whole || difference >= 3L * Columns * 3) shown = false;
     std::free(reply);
   }
   return shown;
@@ -109,16 +109,16 @@ bool ShowsFrameZero(xcb_connection_t* x, xcb_window_t window, int left, int top,
 // freed only small pages, a virtual machine may hand out memory its host has
 // not backed yet, at many times the cost), so every launch starts alike.
 void WarmHugePages() {
-  constexpr std::size_t kBytes = 64u << 20;
-  constexpr std::size_t kHuge = 2u << 20;
+  constexpr std::size_t Bytes = 64u << 20;
+  constexpr std::size_t Huge = 2u << 20;
   void* mapped =
-      mmap(nullptr, kBytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      mmap(nullptr, Bytes + Huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return;
   auto* aligned = reinterpret_cast<std::uint8_t*>(
-      (reinterpret_cast<std::uintptr_t>(mapped) + kHuge - 1) & ~(kHuge - 1));
-  madvise(aligned, kBytes, MADV_HUGEPAGE);
-  for (std::size_t at = 0; at < kBytes; at += 4096) aligned[at] = 1;
-  munmap(mapped, kBytes + kHuge);
+      (reinterpret_cast<std::uintptr_t>(mapped) + Huge - 1) & ~(Huge - 1));
+  madvise(aligned, Bytes, MADV_HUGEPAGE);
+  for (std::size_t at = 0; at < Bytes; at += 4096) aligned[at] = 1;
+  munmap(mapped, Bytes + Huge);
 }
 
 int Run(int left, int top, int settle_ms, std::vector<char*> extra_env, char** program) {
@@ -145,7 +145,7 @@ int Run(int left, int top, int settle_ms, std::vector<char*> extra_env, char** p
   xcb_window_t window = XCB_NONE;
   long long mapped = -1;
   long long seen = -1;
-  for (long long tick = launched; seen < 0 && tick - launched < kGiveUpNs; tick += 1'000'000) {
+  for (long long tick = launched; seen < 0 && tick - launched < GiveUpNs; tick += 1'000'000) {
     while (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
       if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && window == XCB_NONE) {
         const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);

@@ -49,7 +49,7 @@ struct Outcome {
 
 // One row per cell of the tick's outcome: movement of Position and the run
 // state it leaves, by the command pending at the tick and the prior run state.
-constexpr std::array<Outcome, 20> kOutcomes{{
+constexpr std::array<Outcome, 20> Outcomes{{
     {Unchanged, RunState::Held, 0, RunState::Held},
     {Unchanged, RunState::StartupRun, +1, RunState::StartupRun},
     {Unchanged, RunState::RunningForward, +1, RunState::RunningForward},
@@ -73,7 +73,7 @@ constexpr std::array<Outcome, 20> kOutcomes{{
 }};
 
 TEST(StepAnimation, EveryOutcomeAtEveryPositionAndMode) {
-  for (const Outcome& o : kOutcomes) {
+  for (const Outcome& o : Outcomes) {
     for (std::int16_t position = 0; position < FramesPerCycle; ++position) {
       for (std::int16_t mode = 0; mode <= 1; ++mode) {
         AnimationState s = InRunState(o.before, position);
@@ -107,7 +107,7 @@ struct Sequence {
   std::array<int, 4> positions;  // after ticks 1..4
 };
 
-constexpr std::array<Sequence, 7> kSequences{{
+constexpr std::array<Sequence, 7> Sequences{{
     {"first ticks after start-up", 0, RunState::StartupRun, Unchanged, {1, 2, 3, 4}},
     {"start-up run wraps 17 to 0", 16, RunState::StartupRun, Unchanged, {17, 0, 1, 2}},
     {"forward start from hold at 5", 5, RunState::Held, StartForward, {7, 8, 9, 10}},
@@ -118,7 +118,7 @@ constexpr std::array<Sequence, 7> kSequences{{
 }};
 
 TEST(StepAnimation, TickSequences) {
-  for (const Sequence& q : kSequences) {
+  for (const Sequence& q : Sequences) {
     AnimationState s = InRunState(q.run, q.position);
     if (q.command != Unchanged) s.Command = q.command;
     for (int tick = 0; tick < 4; ++tick) {

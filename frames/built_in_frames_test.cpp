@@ -17,17 +17,17 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 // ITU-T T.81 Annex K example tables, natural (row by row) order.
-constexpr std::array<int, 64> kLuminance = {
+constexpr std::array<int, 64> Luminance = {
     16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
     14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
     18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
     49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
-constexpr std::array<int, 64> kChrominance = {
+constexpr std::array<int, 64> Chrominance = {
     17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99,
     99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 // Natural index of the k-th coefficient in zig-zag order.
-constexpr std::array<int, 64> kZigZag = {
+constexpr std::array<int, 64> ZigZag = {
     0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
     41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
     30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
@@ -39,11 +39,11 @@ struct HuffmanTable {
   std::vector<int> values;
 };
 
-const HuffmanTable kDcLuminance = {
+const HuffmanTable DcLuminance = {
     0, 0, {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
-const HuffmanTable kDcChrominance = {
+const HuffmanTable DcChrominance = {
     0, 1, {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
-const HuffmanTable kAcLuminance = {
+const HuffmanTable AcLuminance = {
     1,
     0,
     {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d},
@@ -58,7 +58,7 @@ const HuffmanTable kAcLuminance = {
      0xb7, 0xb8, 0xb9, 0xba, 0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca, 0xd2, 0xd3,
      0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe1, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8,
      0xe9, 0xea, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa}};
-const HuffmanTable kAcChrominance = {
+const HuffmanTable AcChrominance = {
     1,
     1,
     {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77},
@@ -109,7 +109,7 @@ void ExpectQuantisation(Bytes payload, int id, const std::array<int, 64>& natura
   ASSERT_EQ(payload.size(), 65u);
   EXPECT_EQ(payload[0], id);  // 8-bit precision, table id
   for (int k = 0; k < 64; ++k) {
-    EXPECT_EQ(payload[1 + k], (natural[kZigZag[k]] + 1) / 2) << "table " << id << ", zig-zag " << k;
+    EXPECT_EQ(payload[1 + k], (natural[ZigZag[k]] + 1) / 2) << "table " << id << ", zig-zag " << k;
   }
 }
 
@@ -171,15 +171,15 @@ TEST_F(BuiltInFrames, EveryFileHasExactlyTheBaselineJfifForm) {
     // JFIF 1.01, dots per inch, 96 x 96, no thumbnail.
     EXPECT_EQ(Ints(s[0].payload),
               (std::vector<int>{'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 96, 0, 96, 0, 0}));
-    ExpectQuantisation(s[1].payload, 0, kLuminance);
-    ExpectQuantisation(s[2].payload, 1, kChrominance);
+    ExpectQuantisation(s[1].payload, 0, Luminance);
+    ExpectQuantisation(s[2].payload, 1, Chrominance);
     // Baseline, 8 bits, 480 lines of 640; Y 2x2 on table 0, Cb and Cr 1x1 on table 1.
     EXPECT_EQ(Ints(s[3].payload), (std::vector<int>{8, 480 >> 8, 480 & 0xFF, 640 >> 8, 640 & 0xFF,
                                                     3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1}));
-    ExpectHuffman(s[4].payload, kDcLuminance);
-    ExpectHuffman(s[5].payload, kAcLuminance);
-    ExpectHuffman(s[6].payload, kDcChrominance);
-    ExpectHuffman(s[7].payload, kAcChrominance);
+    ExpectHuffman(s[4].payload, DcLuminance);
+    ExpectHuffman(s[5].payload, AcLuminance);
+    ExpectHuffman(s[6].payload, DcChrominance);
+    ExpectHuffman(s[7].payload, AcChrominance);
     // One scan of all three components: Y on tables 0, Cb and Cr on tables 1.
     EXPECT_EQ(Ints(s[8].payload), (std::vector<int>{3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0}));
     // The scan runs with no restart marker to EOI, the file's last two bytes.
@@ -193,7 +193,7 @@ TEST_F(BuiltInFrames, EveryFileHasExactlyTheBaselineJfifForm) {
 // The example tables themselves: each AC table codes every run/size symbol
 // exactly once, so a typing slip above cannot hide.
 TEST(AnnexKTables, AcTablesCodeEverySymbolOnce) {
-  for (const HuffmanTable* t : {&kAcLuminance, &kAcChrominance}) {
+  for (const HuffmanTable* t : {&AcLuminance, &AcChrominance}) {
     std::set<int> expected = {0x00, 0xF0};
     for (int run = 0; run < 16; ++run) {
       for (int size = 1; size <= 10; ++size) expected.insert(run << 4 | size);
@@ -249,18 +249,18 @@ TEST_F(BuiltInFrames, TheTurnMovesEvenlyAndRestsAtPositionsEightToTen) {
   }
 }
 
-// The top left corner of the picture: the pixels with x + y < kCornerReach.
+// The top left corner of the picture: the pixels with x + y < CornerReach.
 // The near journal's end face takes the same share of it in every frame;
 // above the journal the corner is open black background, and the near lobe's
 // nose rises into it while it points up and away from the viewer.
-constexpr int kCornerReach = 120;
+constexpr int CornerReach = 120;
 
 // Share of the corner's pixels that show something other than background.
 double CornerCovered(const Picture& p) {
   int covered = 0;
   int total = 0;
-  for (int y = 0; y < kCornerReach; ++y) {
-    for (int x = 0; x + y < kCornerReach; ++x) {
+  for (int y = 0; y < CornerReach; ++y) {
+    for (int x = 0; x + y < CornerReach; ++x) {
       const std::uint8_t* px = p.pixels + y * p.pitch + x * 4;
       covered += std::max({px[0], px[1], px[2]}) > 24;
       ++total;

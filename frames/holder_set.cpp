@@ -12,8 +12,8 @@
 namespace frames {
 namespace {
 
-constexpr int kPitch = FrameWidth * BytesPerPixel;
-constexpr std::size_t kPictureBytes = static_cast<std::size_t>(kPitch) * FrameHeight;
+constexpr int Pitch = FrameWidth * BytesPerPixel;
+constexpr std::size_t PictureBytes = static_cast<std::size_t>(Pitch) * FrameHeight;
 
 unsigned WorkerCount() {
   const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
@@ -43,7 +43,7 @@ struct HolderDecoding::Work {
   std::function<void()> when_decoded;
   std::array<std::exception_ptr, FrameCount> errors;
 
-  std::uint8_t* Pixels(std::size_t i) const { return set.memory_->data() + i * kPictureBytes; }
+  std::uint8_t* Pixels(std::size_t i) const { return set.memory_->data() + i * PictureBytes; }
 
   void DecodeUnclaimed() {
     int i = next++;
@@ -53,7 +53,7 @@ struct HolderDecoding::Work {
       const auto slot = static_cast<std::size_t>(i);
       const HolderEntry& entry = parsed.by_holder[slot];
       try {
-        decoder.Decode(entry.jpeg, entry.name, Pixels(slot), kPitch);
+        decoder.Decode(entry.jpeg, entry.name, Pixels(slot), Pitch);
       } catch (...) {
         errors[slot] = std::current_exception();
       }
@@ -68,7 +68,7 @@ HolderDecoding::HolderDecoding(std::span<const std::uint8_t> layout,
   work_->when_decoded = std::move(when_decoded);
   try {
     work_->parsed = ParseLayout(layout);
-    work_->set.memory_ = std::make_unique<PixelBlock>(kPictureBytes * FrameCount);
+    work_->set.memory_ = std::make_unique<PixelBlock>(PictureBytes * FrameCount);
   } catch (...) {
     work_->start_error = std::current_exception();
     return;
@@ -99,7 +99,7 @@ HolderSet HolderDecoding::Finish() {
     if (error) std::rethrow_exception(error);
   }
   for (std::size_t i = 0; i < FrameCount; ++i) {
-    work_->set.pictures_[i] = {work_->Pixels(i), FrameWidth, FrameHeight, kPitch};
+    work_->set.pictures_[i] = {work_->Pixels(i), FrameWidth, FrameHeight, Pitch};
   }
   return std::move(work_->set);
 }

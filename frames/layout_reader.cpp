@@ -66,7 +66,7 @@ void ReadRecord(Cursor& in, const std::string& name, HolderEntry& entry) {
   std::uint32_t data_size = 0;
   if (!in.U32(outer_size)) Fail(name, "picture record cut short before its outer size");
   if (!in.Take(4, tag)) Fail(name, "picture record cut short before its tag");
-  if (!Equal(tag, kRecordTag)) Fail(name, "picture record has a wrong tag");
+  if (!Equal(tag, RecordTag)) Fail(name, "picture record has a wrong tag");
   if (!in.U32(data_size)) Fail(name, "picture record cut short before its data size");
   if (static_cast<std::uint64_t>(outer_size) != static_cast<std::uint64_t>(data_size) + 8) {
     Fail(name, "picture record's outer size " + std::to_string(outer_size) +
@@ -83,15 +83,15 @@ void ReadRecord(Cursor& in, const std::string& name, HolderEntry& entry) {
   if (entry.jpeg[n - 2] != 0xFF || entry.jpeg[n - 1] != 0xD9) {
     Fail(name, "picture data does not end with the end-of-image marker");
   }
-  entry.record = {entry.jpeg.data() - kRecordHeaderSize, in.offset() - start};
+  entry.record = {entry.jpeg.data() - RecordHeaderSize, in.offset() - start};
 }
 
 }  // namespace
 
 int HolderNumber(std::string_view name) {
-  constexpr std::string_view kPrefix = "Image";
-  if (name.size() <= kPrefix.size() || name.substr(0, kPrefix.size()) != kPrefix) return 0;
-  const std::string_view digits = name.substr(kPrefix.size());
+  constexpr std::string_view Prefix = "Image";
+  if (name.size() <= Prefix.size() || name.substr(0, Prefix.size()) != Prefix) return 0;
+  const std::string_view digits = name.substr(Prefix.size());
   if (digits[0] == '0') return 0;
   int k = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
@@ -103,7 +103,7 @@ ParsedLayout ParseLayout(std::span<const std::uint8_t> layout) {
   Cursor in(layout);
   std::span<const std::uint8_t> magic;
   std::uint32_t count = 0;
-  if (!in.Take(4, magic) || !Equal(magic, kLayoutMagic)) {
+  if (!in.Take(4, magic) || !Equal(magic, LayoutMagic)) {
     throw LayoutError("window layout: does not start with the layout magic \"WLAY\"");
   }
   if (!in.U32(count)) throw LayoutError("window layout: cut short in its header");
@@ -119,7 +119,7 @@ ParsedLayout ParseLayout(std::span<const std::uint8_t> layout) {
     place += " in storage";
     std::uint8_t name_size = 0;
     std::span<const std::uint8_t> name_bytes;
-    if (!in.U8(name_size) || name_size == 0 || name_size > kMaxNameSize ||
+    if (!in.U8(name_size) || name_size == 0 || name_size > MaxNameSize ||
         !in.Take(name_size, name_bytes)) {
       Fail(place, "entry cut short or its name unreadable");
     }

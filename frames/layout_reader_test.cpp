@@ -25,7 +25,7 @@ struct Entry {
   std::uint32_t height = FrameHeight;
   Bytes jpeg;
   std::uint32_t outer_size_adjust = 0;  // added to the correct outer size
-  std::array<std::uint8_t, 4> tag = kRecordTag;
+  std::array<std::uint8_t, 4> tag = RecordTag;
   std::uint8_t hidden = 1;
 };
 
@@ -240,7 +240,7 @@ Bytes HiddenFlagOfTwo(std::vector<Entry> e) {
   return Build(e);
 }
 
-const Malformed kMalformed[] = {
+const Malformed MalformedCases[] = {
     {"truncated", Truncated, "Image1"},
     {"wrong_outer_size", WrongOuterSize, "Image13"},
     {"missing_holder", MissingHolder, "Image7"},
@@ -274,7 +274,7 @@ TEST_P(MalformedLayout, IsReportedAsLayoutErrorNamingTheHolder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MalformedLayout, testing::ValuesIn(kMalformed),
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedLayout, testing::ValuesIn(MalformedCases),
                          testing::PrintToStringParamName());
 
 TEST(ParseLayout, RejectsAnyCutOfTheLayoutWithoutReadingPastIt) {

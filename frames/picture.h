@@ -23,4 +23,10 @@ struct Picture {
   int pitch = 0;  // bytes from one row to the next
 };
 
+// Whether a picture can be drawn: it has pixels, a size and rows long enough.
+constexpr bool Drawable(const frames::Picture& picture) {
+  return picture.pixels != nullptr && picture.width > 0 && picture.height > 0 &&
+         picture.pitch >= picture.width * frames::BytesPerPixel;
+}
+
 }  // namespace frames

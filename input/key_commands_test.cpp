@@ -27,7 +27,7 @@ struct KeyCase {
 // Every command character, and characters that must do nothing: neighbours of
 // the command characters in ASCII, letters of both cases, digits, Enter,
 // Backspace, and codes beyond ASCII.
-constexpr std::array<KeyCase, 18> kKeys{{
+constexpr std::array<KeyCase, 18> Keys{{
     {u'-', engine::StartBackward},
     {u'+', engine::StartForward},
     {u',', engine::StartForward},
@@ -49,7 +49,7 @@ constexpr std::array<KeyCase, 18> kKeys{{
 }};
 
 TEST(HandleKeyPress, CommandCharactersWriteOnlyCommand) {
-  for (const KeyCase& k : kKeys) {
+  for (const KeyCase& k : Keys) {
     AnimationState s = Running();
     AnimationState expected = s;
     expected.Command = k.command;
@@ -59,7 +59,7 @@ TEST(HandleKeyPress, CommandCharactersWriteOnlyCommand) {
 }
 
 // The codes that do something: the command characters, the space and Esc.
-constexpr std::array<std::uint16_t, 8> kActive{u'-', u'+', u',', u'/', u'*', u'.', u' ', 27};
+constexpr std::array<std::uint16_t, 8> Active{u'-', u'+', u',', u'/', u'*', u'.', u' ', 27};
 
 struct StateCase {
   const char* what;
@@ -93,7 +93,7 @@ TEST(HandleKeyPress, EveryOtherCodeChangesNothing) {
     int count = 0;
     for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
       const auto c = static_cast<std::uint16_t>(code);
-      if (std::find(kActive.begin(), kActive.end(), c) != kActive.end()) continue;
+      if (std::find(Active.begin(), Active.end(), c) != Active.end()) continue;
       AnimationState s = start.state;
       if (HandleKeyPress(s, c) == KeyOutcome::Continue && s == start.state) continue;
       if (++count > 8) continue;

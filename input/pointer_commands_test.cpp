@@ -10,9 +10,9 @@ namespace {
 
 using engine::AnimationState;
 
-constexpr float kWidth = 14.882754f;  // inner width in user units
-constexpr float kHeight = 29.84375f;  // inner height in user units
-constexpr float kRowStep = 29.84375f / 764.0f;
+constexpr float Width = 14.882754f;  // inner width in user units
+constexpr float Height = 29.84375f;  // inner height in user units
+constexpr float RowStep = 29.84375f / 764.0f;
 
 struct PaceCase {
   const char* where;
@@ -22,20 +22,20 @@ struct PaceCase {
 };
 
 // The pace is X * 30 * Y, formed in double and stored in single precision.
-const std::array<PaceCase, 7> kPaces{{
+const std::array<PaceCase, 7> Paces{{
     {"inner top-left corner", 0.0f, 0.0f, 0.0f},
     {"inner top edge", 9.0f, 0.0f, 0.0f},
     {"inner left edge", 0.0f, 12.0f, 0.0f},
-    {"right edge, one unit down", kWidth, 1.0f, static_cast<float>(double{kWidth} * 30.0)},
-    {"lowest visible row", kWidth * 638 / 639, kRowStep * 481,
-     static_cast<float>(double{kWidth * 638 / 639} * 30.0 * double{kRowStep * 481})},
-    {"inner bottom-right corner", kWidth, kHeight,
-     static_cast<float>(double{kWidth} * 30.0 * double{kHeight})},
+    {"right edge, one unit down", Width, 1.0f, static_cast<float>(double{Width} * 30.0)},
+    {"lowest visible row", Width * 638 / 639, RowStep * 481,
+     static_cast<float>(double{Width * 638 / 639} * 30.0 * double{RowStep * 481})},
+    {"inner bottom-right corner", Width, Height,
+     static_cast<float>(double{Width} * 30.0 * double{Height})},
     {"over the left edge", -0.05f, 3.0f, static_cast<float>(-0.05 * 30.0 * 3.0)},
 }};
 
 TEST(HandlePointerMove, PaceFromPosition) {
-  for (const PaceCase& p : kPaces) {
+  for (const PaceCase& p : Paces) {
     AnimationState s;
     s.Delay = 1000000.0f;
     s.Command = engine::Run;
@@ -45,20 +45,20 @@ TEST(HandlePointerMove, PaceFromPosition) {
     EXPECT_EQ(s, expected) << p.where;
   }
   AnimationState s;
-  HandlePointerMove(s, kWidth, 1.0f);
+  HandlePointerMove(s, Width, 1.0f);
   EXPECT_NEAR(s.Delay, 446.48, 0.01);
 }
 
 TEST(HandlePointerMove, UnrepresentablePaceLeavesDelayAlone) {
-  constexpr float kBig = std::numeric_limits<float>::max();
-  constexpr float kInf = std::numeric_limits<float>::infinity();
-  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float Big = std::numeric_limits<float>::max();
+  constexpr float Inf = std::numeric_limits<float>::infinity();
+  constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
   const std::array<std::array<float, 2>, 5> moves{{
-      {kBig, kBig},  // overflows single precision
-      {kBig, 2.0f},
-      {kInf, 0.0f},  // invalid operation
-      {kInf, 1.0f},
-      {kNaN, 1.0f},
+      {Big, Big},  // overflows single precision
+      {Big, 2.0f},
+      {Inf, 0.0f},  // invalid operation
+      {Inf, 1.0f},
+      {NaN, 1.0f},
   }};
   for (const auto& [x, y] : moves) {
     AnimationState s;
@@ -122,7 +122,7 @@ struct SnapshotCase {
 
 // From every run state, and each time with something else in between, so
 // that every field of the snapshot must come back by itself.
-constexpr std::array<SnapshotCase, 4> kSnapshots{{
+constexpr std::array<SnapshotCase, 4> Snapshots{{
     {"held", {engine::Hold, 0, 0}, {engine::Run, 1, 0}},
     {"start-up run", {engine::Run, 0, 0}, {engine::Hold, 0, 0}},
     {"running forward", {engine::Run, 1, 0}, {engine::Hold, 0, 0}},
@@ -130,7 +130,7 @@ constexpr std::array<SnapshotCase, 4> kSnapshots{{
 }};
 
 TEST(HandlePointerClick, SavesOnAndRestoresOffAsOneSnapshot) {
-  for (const SnapshotCase& c : kSnapshots) {
+  for (const SnapshotCase& c : Snapshots) {
     SCOPED_TRACE(c.run_state);
     AnimationState s;
     engine::ApplyStartValues(s);

@@ -10,10 +10,10 @@
 
 namespace render {
 
-inline constexpr int kGlyphWidth = 5;
-inline constexpr int kGlyphHeight = 7;
+inline constexpr int GlyphWidth = 5;
+inline constexpr int GlyphHeight = 7;
 
-using Glyph = std::array<std::uint8_t, kGlyphHeight>;
+using Glyph = std::array<std::uint8_t, GlyphHeight>;
 
 Glyph GlyphOf(char c);
 

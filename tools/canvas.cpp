@@ -35,20 +35,20 @@ void DrawLine(RgbImage& image, double x0, double y0, double x1, double y1, int t
 }
 
 int TextWidth(std::string_view text, int scale) {
-  return static_cast<int>(text.size()) * (kGlyphWidth + 1) * scale;
+  return static_cast<int>(text.size()) * (GlyphWidth + 1) * scale;
 }
 
 void DrawText(RgbImage& image, int x, int y, std::string_view text, int scale, Rgb colour) {
   for (const char c : text) {
     const Glyph g = GlyphOf(c);
-    for (int row = 0; row < kGlyphHeight; ++row) {
-      for (int col = 0; col < kGlyphWidth; ++col) {
-        if (g[static_cast<std::size_t>(row)] >> (kGlyphWidth - 1 - col) & 1) {
+    for (int row = 0; row < GlyphHeight; ++row) {
+      for (int col = 0; col < GlyphWidth; ++col) {
+        if (g[static_cast<std::size_t>(row)] >> (GlyphWidth - 1 - col) & 1) {
           FillRect(image, x + col * scale, y + row * scale, scale, scale, colour);
         }
       }
     }
-    x += (kGlyphWidth + 1) * scale;
+    x += (GlyphWidth + 1) * scale;
   }
 }
 

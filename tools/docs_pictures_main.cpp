@@ -20,86 +20,83 @@
 #include "tools/mechanism.h"
 #include "tools/part_map.h"
 #include "tools/ray_caster.h"
+#include "tools/write_file.h"
 
 namespace {
 
 using render::Rgb;
 using render::RgbImage;
 
-constexpr Rgb kWhite = {235, 235, 235};
-constexpr Rgb kGrey = {110, 110, 110};
-constexpr Rgb kMode0 = {240, 150, 40};
-constexpr Rgb kMode1 = {70, 170, 240};
+constexpr Rgb White = {235, 235, 235};
+constexpr Rgb Grey = {110, 110, 110};
+constexpr Rgb Mode0 = {240, 150, 40};
+constexpr Rgb Mode1 = {70, 170, 240};
 
 bool Write(const std::string& path, const RgbImage& image) {
-  const auto bytes = render::EncodeJpeg(image);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return render::WriteFile(path, render::EncodeJpeg(image));
 }
 
 RgbImage ContactSheet(int threads) {
-  constexpr int kShrink = 4;
-  constexpr int kThumbW = 640 / kShrink;
-  constexpr int kThumbH = 480 / kShrink;
-  constexpr int kGap = 6;
-  constexpr int kLabel = 14;
-  constexpr int kHeader = 22;
-  constexpr int kColumns = 6;
-  constexpr int kRowsPerMode = render::kPositions / kColumns;
-  const int width = kColumns * (kThumbW + kGap) + kGap;
-  const int mode_height = kHeader + kRowsPerMode * (kThumbH + kLabel + kGap);
-  RgbImage sheet = RgbImage::Blank(width, 2 * mode_height + kGap);
+  constexpr int ShrinkFactor = 4;
+  constexpr int ThumbW = 640 / ShrinkFactor;
+  constexpr int ThumbH = 480 / ShrinkFactor;
+  constexpr int Gap = 6;
+  constexpr int Label = 14;
+  constexpr int Header = 22;
+  constexpr int Columns = 6;
+  constexpr int RowsPerMode = render::Positions / Columns;
+  const int width = Columns * (ThumbW + Gap) + Gap;
+  const int mode_height = Header + RowsPerMode * (ThumbH + Label + Gap);
+  RgbImage sheet = RgbImage::Blank(width, 2 * mode_height + Gap);
   for (int mode = 0; mode < 2; ++mode) {
-    const int top = mode * mode_height + kGap;
-    render::DrawText(sheet, kGap, top + 3, "MODE " + std::to_string(mode), 2,
-                     mode == 0 ? kMode0 : kMode1);
-    for (int p = 0; p < render::kPositions; ++p) {
-      const int x = kGap + (p % kColumns) * (kThumbW + kGap);
-      const int y = top + kHeader + (p / kColumns) * (kThumbH + kLabel + kGap);
+    const int top = mode * mode_height + Gap;
+    render::DrawText(sheet, Gap, top + 3, "MODE " + std::to_string(mode), 2,
+                     mode == 0 ? Mode0 : Mode1);
+    for (int p = 0; p < render::Positions; ++p) {
+      const int x = Gap + (p % Columns) * (ThumbW + Gap);
+      const int y = top + Header + (p / Columns) * (ThumbH + Label + Gap);
       const RgbImage frame = render::RenderFrame(18 * mode + p, threads);
-      render::Paste(sheet, render::Shrink(frame, kShrink), x, y);
-      render::DrawText(sheet, x, y + kThumbH + 4, "P " + std::to_string(p), 1, kWhite);
+      render::Paste(sheet, render::Shrink(frame, ShrinkFactor), x, y);
+      render::DrawText(sheet, x, y + ThumbH + 4, "P " + std::to_string(p), 1, White);
     }
   }
   return sheet;
 }
 
 RgbImage DepthPlot() {
-  constexpr int kW = 900;
-  constexpr int kH = 420;
-  constexpr int kLeft = 70;
-  constexpr int kRight = 30;
-  constexpr int kTop = 50;
-  constexpr int kBottom = 60;
-  RgbImage plot = RgbImage::Blank(kW, kH);
+  constexpr int W = 900;
+  constexpr int H = 420;
+  constexpr int Left = 70;
+  constexpr int Right = 30;
+  constexpr int Top = 50;
+  constexpr int Bottom = 60;
+  RgbImage plot = RgbImage::Blank(W, H);
   const render::Mechanism m;
-  const double span_x = kW - kLeft - kRight;
-  const double span_y = kH - kTop - kBottom;
+  const double span_x = W - Left - Right;
+  const double span_y = H - Top - Bottom;
   // Plot space: Position 0 to 18 across (one turn), depth 0 to 1.1 down.
-  const auto px = [&](double position) { return kLeft + position / 18.0 * span_x; };
-  const auto py = [&](double depth) { return kTop + depth / 1.1 * span_y; };
+  const auto px = [&](double position) { return Left + position / 18.0 * span_x; };
+  const auto py = [&](double depth) { return Top + depth / 1.1 * span_y; };
 
   for (int p = 0; p <= 18; ++p) {
     render::DrawLine(plot, px(p), py(0.0), px(p), py(1.1), 1, {40, 40, 40});
     const std::string label = std::to_string(p);
     render::DrawText(plot, static_cast<int>(px(p)) - render::TextWidth(label, 1) / 2,
-                     static_cast<int>(py(1.1)) + 8, label, 1, kWhite);
+                     static_cast<int>(py(1.1)) + 8, label, 1, White);
   }
   for (const double d : {0.0, 0.5, 1.0}) {
-    render::DrawLine(plot, px(0), py(d), px(18), py(d), 1, kGrey);
+    render::DrawLine(plot, px(0), py(d), px(18), py(d), 1, Grey);
     const std::string label = d == 0.5 ? "0.5" : std::to_string(static_cast<int>(d));
-    render::DrawText(plot, kLeft - 10 - render::TextWidth(label, 2), static_cast<int>(py(d)) - 7,
-                     label, 2, kWhite);
+    render::DrawText(plot, Left - 10 - render::TextWidth(label, 2), static_cast<int>(py(d)) - 7,
+                     label, 2, White);
   }
-  render::DrawText(plot, kLeft, kH - 24, "POSITION", 2, kWhite);
-  render::DrawText(plot, kLeft, 14, "DEPTH", 2, kWhite);
-  render::DrawText(plot, kW - 330, 14, "MODE 0", 2, kMode0);
-  render::DrawText(plot, kW - 180, 14, "MODE 1", 2, kMode1);
+  render::DrawText(plot, Left, H - 24, "POSITION", 2, White);
+  render::DrawText(plot, Left, 14, "DEPTH", 2, White);
+  render::DrawText(plot, W - 330, 14, "MODE 0", 2, Mode0);
+  render::DrawText(plot, W - 180, 14, "MODE 1", 2, Mode1);
 
   for (int mode = 0; mode < 2; ++mode) {
-    const Rgb colour = mode == 0 ? kMode0 : kMode1;
+    const Rgb colour = mode == 0 ? Mode0 : Mode1;
     double last_x = 0.0;
     double last_y = 0.0;
     for (int step = 0; step <= 1800; ++step) {
@@ -113,13 +110,13 @@ RgbImage DepthPlot() {
     }
   }
   // The depths the pictures must show, as hollow squares.
-  constexpr double kTable[2][18] = {
+  constexpr double Table[2][18] = {
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.2, 0.6, 0.9, 1, 0.9, 0.6, 0.2},
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.1, 0.3, 0.45, 0.45, 0.3, 0.05}};
   for (int mode = 0; mode < 2; ++mode) {
     for (int p = 0; p < 18; ++p) {
       const int x = static_cast<int>(px(p));
-      const int y = static_cast<int>(py(kTable[mode][p]));
+      const int y = static_cast<int>(py(Table[mode][p]));
       const Rgb edge = mode == 0 ? Rgb{255, 255, 255} : Rgb{255, 255, 120};
       render::FillRect(plot, x - 5, y - 5, 11, 11, edge);
       render::FillRect(plot, x - 3, y - 3, 7, 7, {0, 0, 0});
@@ -131,7 +128,7 @@ RgbImage DepthPlot() {
 // A flat colour for each part, by the order of render::Part: the outer pair
 // of lobes in blues, the smaller middle lobe in purples, each lobe's base
 // circle darkest and its nose lightest.
-constexpr std::array<Rgb, render::kPartCount> kPartColours = {{
+constexpr std::array<Rgb, render::PartCount> PartColours = {{
     {0, 0, 0},        // background
     {90, 215, 230},   // journal end face
     {40, 150, 170},   // journal side
@@ -171,7 +168,7 @@ RgbImage PartPicture(const render::PartMap& map) {
       const render::Part p = map.At(x, y);
       const bool border = (x + 1 < map.width && map.At(x + 1, y) != p) ||
                           (y + 1 < map.height && map.At(x, y + 1) != p);
-      const Rgb c = border ? Rgb{20, 20, 20} : kPartColours[static_cast<std::size_t>(p)];
+      const Rgb c = border ? Rgb{20, 20, 20} : PartColours[static_cast<std::size_t>(p)];
       std::copy(c.begin(), c.end(), image.At(x, y));
     }
   }
@@ -179,31 +176,31 @@ RgbImage PartPicture(const render::PartMap& map) {
 }
 
 RgbImage PartsPicture() {
-  constexpr int kPosition = 14;
-  constexpr int kGap = 10;
-  constexpr int kHeader = 30;
-  constexpr int kKeyRows = 8;
-  constexpr int kKeyRow = 22;
-  constexpr int kKeyColumns = 3;
+  constexpr int Position = 14;
+  constexpr int Gap = 10;
+  constexpr int Header = 30;
+  constexpr int KeyRows = 8;
+  constexpr int KeyRow = 22;
+  constexpr int KeyColumns = 3;
   const render::Mechanism m;
-  const int width = 2 * 640 + 3 * kGap;
-  const int key_top = kHeader + 480 + 2 * kGap;
-  RgbImage sheet = RgbImage::Blank(width, key_top + kKeyRows * kKeyRow + kGap);
+  const int width = 2 * 640 + 3 * Gap;
+  const int key_top = Header + 480 + 2 * Gap;
+  RgbImage sheet = RgbImage::Blank(width, key_top + KeyRows * KeyRow + Gap);
   const char* captions[2] = {"MODE 0: BAR ALONG THE SHAFT", "MODE 1: BAR ACROSS THE SHAFT"};
   for (int mode = 0; mode < 2; ++mode) {
-    const render::Scene scene = render::BuildScene(m, render::PoseOf(m, mode, kPosition));
+    const render::Scene scene = render::BuildScene(m, render::PoseOf(m, mode, Position));
     const render::PartMap map = render::MapParts(scene, render::FrameCamera(), 640, 480);
-    const int x = kGap + mode * (640 + kGap);
-    render::DrawText(sheet, x, 8, captions[mode], 2, mode == 0 ? kMode0 : kMode1);
-    render::Paste(sheet, PartPicture(map), x, kHeader);
+    const int x = Gap + mode * (640 + Gap);
+    render::DrawText(sheet, x, 8, captions[mode], 2, mode == 0 ? Mode0 : Mode1);
+    render::Paste(sheet, PartPicture(map), x, Header);
   }
-  const int column_width = (width - kGap) / kKeyColumns;
-  for (int p = 1; p < render::kPartCount; ++p) {
-    const int x = kGap + ((p - 1) / kKeyRows) * column_width;
-    const int y = key_top + ((p - 1) % kKeyRows) * kKeyRow;
-    render::FillRect(sheet, x, y, 28, 16, kPartColours[static_cast<std::size_t>(p)]);
+  const int column_width = (width - Gap) / KeyColumns;
+  for (int p = 1; p < render::PartCount; ++p) {
+    const int x = Gap + ((p - 1) / KeyRows) * column_width;
+    const int y = key_top + ((p - 1) % KeyRows) * KeyRow;
+    render::FillRect(sheet, x, y, 28, 16, PartColours[static_cast<std::size_t>(p)]);
     render::DrawText(sheet, x + 38, y + 1, Upper(render::PartName(static_cast<render::Part>(p))), 2,
-                     kWhite);
+                     White);
   }
   return sheet;
 }

@@ -11,11 +11,11 @@ namespace {
 
 using Mask = std::vector<std::uint8_t>;
 
-constexpr int kW = 640;
-constexpr int kH = 480;
+constexpr int W = 640;
+constexpr int H = 480;
 
 std::size_t At(int x, int y) {
-  return static_cast<std::size_t>(y) * kW + x;
+  return static_cast<std::size_t>(y) * W + x;
 }
 
 Mask Select(const PartMap& map, const std::function<bool(Part)>& which) {
@@ -29,12 +29,12 @@ double MeanTone(const Mask& mask, const std::vector<double>& tone) {
   double all_sum = 0.0;
   int inner = 0;
   int all = 0;
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
       if (!mask[At(x, y)]) continue;
       all_sum += tone[At(x, y)];
       ++all;
-      bool surrounded = x > 0 && y > 0 && x + 1 < kW && y + 1 < kH;
+      bool surrounded = x > 0 && y > 0 && x + 1 < W && y + 1 < H;
       for (int dy = -1; dy <= 1 && surrounded; ++dy) {
         for (int dx = -1; dx <= 1 && surrounded; ++dx) surrounded = mask[At(x + dx, y + dy)];
       }
@@ -55,13 +55,13 @@ int Count(const Mask& mask) {
 // Pixel pairs (4-neighbours) with one pixel in `a` and the other in `b`.
 int BorderPairs(const Mask& a, const Mask& b) {
   int pairs = 0;
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
       if (!a[At(x, y)]) continue;
       if (x > 0 && b[At(x - 1, y)]) ++pairs;
-      if (x + 1 < kW && b[At(x + 1, y)]) ++pairs;
+      if (x + 1 < W && b[At(x + 1, y)]) ++pairs;
       if (y > 0 && b[At(x, y - 1)]) ++pairs;
-      if (y + 1 < kH && b[At(x, y + 1)]) ++pairs;
+      if (y + 1 < H && b[At(x, y + 1)]) ++pairs;
     }
   }
   return pairs;
@@ -73,12 +73,12 @@ Seen Judge(const PartMap& map, const std::vector<double>& tone, const Mask& regi
   seen.pixels = Count(region);
   if (seen.pixels == 0) return seen;
   seen.tone = MeanTone(region, tone);
-  std::array<int, kPartCount> pairs{};
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
+  std::array<int, PartCount> pairs{};
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
       if (!region[At(x, y)]) continue;
       const auto touch = [&](int nx, int ny) {
-        if (nx < 0 || ny < 0 || nx >= kW || ny >= kH || region[At(nx, ny)]) return;
+        if (nx < 0 || ny < 0 || nx >= W || ny >= H || region[At(nx, ny)]) return;
         ++pairs[static_cast<int>(map.At(nx, ny))];
       };
       touch(x - 1, y);
@@ -87,26 +87,27 @@ Seen Judge(const PartMap& map, const std::vector<double>& tone, const Mask& regi
       touch(x, y + 1);
     }
   }
-  for (int p = 0; p < kPartCount; ++p) {
+  for (int p = 0; p < PartCount; ++p) {
     const Part other = static_cast<Part>(p);
-    if (pairs[static_cast<std::size_t>(p)] < kBorderPairs || SameBody(other, body)) continue;
+    if (pairs[static_cast<std::size_t>(p)] < NeighbourBorderPairs || SameBody(other, body))
+      continue;
     const Mask other_mask = Select(map, [&](Part q) { return SameBody(q, other); });
-    if (Count(other_mask) < kVisiblePixels) continue;
+    if (Count(other_mask) < VisiblePixels) continue;
     const double contrast = std::abs(seen.tone - MeanTone(other_mask, tone));
     if (contrast < seen.contrast) {
       seen.contrast = contrast;
       seen.closest = other;
     }
   }
-  seen.visible = seen.pixels >= kVisiblePixels && seen.contrast >= kToneStep;
+  seen.visible = seen.pixels >= VisiblePixels && seen.contrast >= ToneStep;
   return seen;
 }
 
 double CornerShare(const PartMap& map, const std::function<bool(Part)>& which) {
   int hit = 0;
   int total = 0;
-  for (int y = 0; y < kCornerReach; ++y) {
-    for (int x = 0; x + y < kCornerReach; ++x) {
+  for (int y = 0; y < CornerReach; ++y) {
+    for (int x = 0; x + y < CornerReach; ++x) {
       hit += which(map.At(x, y)) ? 1 : 0;
       ++total;
     }
@@ -122,9 +123,9 @@ bool Project(const Camera& camera, Vec3 point, double& px, double& py) {
   const Vec3 d = point - camera.eye;
   const double depth = Dot(d, forward);
   if (depth <= 0.0) return false;
-  const double pixel = 2.0 * std::tan(0.5 * camera.vertical_fov) / kH;
-  px = 0.5 * kW + Dot(d, right) / depth / pixel;
-  py = 0.5 * kH - Dot(d, up) / depth / pixel;
+  const double pixel = 2.0 * std::tan(0.5 * camera.vertical_fov) / H;
+  px = 0.5 * W + Dot(d, right) / depth / pixel;
+  py = 0.5 * H - Dot(d, up) / depth / pixel;
   return true;
 }
 
@@ -142,7 +143,7 @@ double TipHidden(const Mechanism& m, const FramePose& pose, const PartMap& map, 
     if (!Project(FrameCamera(), {x, 0.0, -reach}, px, py)) continue;
     const int ix = static_cast<int>(px);
     const int iy = static_cast<int>(py);
-    if (ix < 0 || iy < 0 || ix >= kW || iy >= kH) continue;
+    if (ix < 0 || iy < 0 || ix >= W || iy >= H) continue;
     ++seen;
     hidden += IsTopPiece(map.At(ix, iy)) ? 1 : 0;
   }
@@ -181,11 +182,11 @@ Seen JudgePart(const PartMap& map, const std::vector<double>& tone, Part part) {
 double CornerCover(const PartMap& reference, const PartMap& map) {
   int open = 0;
   int covered = 0;
-  for (int y = 0; y < kCornerHeight; ++y) {
-    for (int x = 0; x < kCornerWidth; ++x) {
-      if (reference.At(x, y) != Part::kBackground) continue;
+  for (int y = 0; y < CornerHeight; ++y) {
+    for (int x = 0; x < CornerWidth; ++x) {
+      if (reference.At(x, y) != Part::Background) continue;
       ++open;
-      covered += map.At(x, y) == Part::kNearNose ? 1 : 0;
+      covered += map.At(x, y) == Part::NearNose ? 1 : 0;
     }
   }
   return open > 0 ? static_cast<double>(covered) / open : 0.0;
@@ -205,29 +206,29 @@ std::vector<double> Tones(const frames::Picture& p) {
 
 FrameFigures Measure(int index, const std::vector<double>& tone) {
   const Mechanism m;
-  const FramePose pose = PoseOf(m, index / kPositions, index % kPositions);
+  const FramePose pose = PoseOf(m, index / Positions, index % Positions);
   const Scene scene = BuildScene(m, pose);
   FrameFigures f;
-  f.map = MapParts(scene, FrameCamera(), kW, kH);
+  f.map = MapParts(scene, FrameCamera(), W, H);
   const PartMap& map = f.map;
-  const Mask outline = ShaftOutline(scene, FrameCamera(), kW, kH);
+  const Mask outline = ShaftOutline(scene, FrameCamera(), W, H);
   const Mask top_piece = Select(map, IsTopPiece);
-  const Mask bar = Select(map, [](Part p) { return p == Part::kBar; });
+  const Mask bar = Select(map, [](Part p) { return p == Part::Bar; });
   const Mask segments =
-      Select(map, [](Part p) { return p == Part::kLowerSegment || p == Part::kLip; });
+      Select(map, [](Part p) { return p == Part::LowerSegment || p == Part::Lip; });
 
   // Per column, the lowest row of the shaft's outline.
-  std::array<int, kW> outline_bottom{};
+  std::array<int, W> outline_bottom{};
   outline_bottom.fill(-1);
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
       if (outline[At(x, y)]) outline_bottom[static_cast<std::size_t>(x)] = y;
     }
   }
 
   for (int lobe = 0; lobe < 3; ++lobe) {
     const auto i = static_cast<std::size_t>(lobe);
-    const Part nose = LobePart(lobe, LobeRegion::kNose);
+    const Part nose = LobePart(lobe, LobeRegion::Nose);
     const Mask nose_mask = Select(map, [&](Part p) { return p == nose; });
     f.nose[i] = Judge(map, tone, nose_mask, nose);
     f.lobe[i] = Judge(map, tone, Select(map, [&](Part p) { return LobeOf(p) == lobe; }), nose);
@@ -242,9 +243,9 @@ FrameFigures Measure(int index, const std::vector<double>& tone) {
     int columns = 0;
     int over = 0;
     f.nose_lowest[i] = -1;
-    for (int x = 0; x < kW; ++x) {
+    for (int x = 0; x < W; ++x) {
       int nose_bottom = -1;
-      for (int y = 0; y < kH; ++y) {
+      for (int y = 0; y < H; ++y) {
         const Part p = map.At(x, y);
         if (p == nose) nose_bottom = y;
         if (LobeOf(p) == lobe && !outline[At(x, y)] &&
@@ -258,7 +259,7 @@ FrameFigures Measure(int index, const std::vector<double>& tone) {
       if (nose_bottom < 0) continue;
       f.nose_lowest[i] = std::max(f.nose_lowest[i], nose_bottom);
       ++columns;
-      for (int y = nose_bottom + 1; y < kH; ++y) {
+      for (int y = nose_bottom + 1; y < H; ++y) {
         if (top_piece[At(x, y)]) {
           ++over;
           break;
@@ -269,48 +270,48 @@ FrameFigures Measure(int index, const std::vector<double>& tone) {
     f.below_outline[i] = Judge(map, tone, below, nose);
   }
 
-  f.thin_shaft = JudgePart(map, tone, Part::kThinShaft);
-  for (int x = 0; x < kW; ++x) {
+  f.thin_shaft = JudgePart(map, tone, Part::ThinShaft);
+  for (int x = 0; x < W; ++x) {
     f.thin_shaft_at_edge +=
-        (map.At(x, 0) == Part::kThinShaft) + (map.At(x, kH - 1) == Part::kThinShaft);
+        (map.At(x, 0) == Part::ThinShaft) + (map.At(x, H - 1) == Part::ThinShaft);
   }
-  for (int y = 0; y < kH; ++y) {
+  for (int y = 0; y < H; ++y) {
     f.thin_shaft_at_edge +=
-        (map.At(0, y) == Part::kThinShaft) + (map.At(kW - 1, y) == Part::kThinShaft);
+        (map.At(0, y) == Part::ThinShaft) + (map.At(W - 1, y) == Part::ThinShaft);
   }
 
-  f.corner_near_nose = CornerShare(map, [](Part p) { return p == Part::kNearNose; });
+  f.corner_near_nose = CornerShare(map, [](Part p) { return p == Part::NearNose; });
   f.corner_near_lobe = CornerShare(map, [](Part p) { return LobeOf(p) == 0; });
 
-  f.bar = JudgePart(map, tone, Part::kBar);
-  f.lower_segment = JudgePart(map, tone, Part::kLowerSegment);
-  f.lip = JudgePart(map, tone, Part::kLip);
-  f.side_wall = JudgePart(map, tone, Part::kSideWall);
-  f.rim = JudgePart(map, tone, Part::kRim);
+  f.bar = JudgePart(map, tone, Part::Bar);
+  f.lower_segment = JudgePart(map, tone, Part::LowerSegment);
+  f.lip = JudgePart(map, tone, Part::Lip);
+  f.side_wall = JudgePart(map, tone, Part::SideWall);
+  f.rim = JudgePart(map, tone, Part::Rim);
 
-  const Mask shadow = KeyShadow(scene, FrameCamera(), kW, kH);
+  const Mask shadow = KeyShadow(scene, FrameCamera(), W, H);
   const auto shadowed = [&](Part part) {
     Mask m2 = Select(map, [&](Part p) { return p == part; });
     for (std::size_t k = 0; k < m2.size(); ++k) m2[k] = m2[k] && shadow[k];
     return m2;
   };
-  const Mask bar_dark = shadowed(Part::kBar);
-  const Mask lower_dark = shadowed(Part::kLowerSegment);
+  const Mask bar_dark = shadowed(Part::Bar);
+  const Mask lower_dark = shadowed(Part::LowerSegment);
   f.bar_shadowed = MeanTone(bar_dark, tone);
   f.bar_shadowed_pixels = Count(bar_dark);
   f.lower_segment_shadowed = MeanTone(lower_dark, tone);
   f.lower_segment_shadowed_pixels = Count(lower_dark);
 
   const auto plain = static_cast<int>(std::count_if(map.parts.begin(), map.parts.end(), [](Part p) {
-    return p == Part::kBackground || p == Part::kCylinderOutside;
+    return p == Part::Background || p == Part::CylinderOutside;
   }));
   f.plain_share = static_cast<double>(plain) / static_cast<double>(map.parts.size());
 
-  const Mask outside = Select(map, [](Part p) { return p == Part::kCylinderOutside; });
-  int left = kW;
+  const Mask outside = Select(map, [](Part p) { return p == Part::CylinderOutside; });
+  int left = W;
   int right = -1;
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
       if (!outside[At(x, y)]) continue;
       left = std::min(left, x);
       right = std::max(right, x);
@@ -319,8 +320,8 @@ FrameFigures Measure(int index, const std::vector<double>& tone) {
   const int quarter = std::max(1, (right - left + 1) / 4);
   const auto band = [&](int from, int to) {
     Mask m2 = outside;
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
         if (x < from || x >= to) m2[At(x, y)] = 0;
       }
     }

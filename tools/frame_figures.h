@@ -3,10 +3,10 @@
 // visibility tests and the figures tool read them.
 //
 // A region of the picture counts as visible when it has at least
-// kVisiblePixels pixels in the part map and its mean tone in the decoded
-// frame differs by at least kToneStep levels from that of every neighbouring
-// part (one of another body with at least kVisiblePixels pixels and at least
-// kBorderPairs pixel pairs along their common border): a part the eye cannot
+// VisiblePixels pixels in the part map and its mean tone in the decoded
+// frame differs by at least ToneStep levels from that of every neighbouring
+// part (one of another body with at least VisiblePixels pixels and at least
+// NeighbourBorderPairs pixel pairs along their common border): a part the eye cannot
 // tell from its neighbours does not count.
 //
 // Invariants:
@@ -26,12 +26,12 @@
 
 namespace render {
 
-inline constexpr int kVisiblePixels = 150;
-inline constexpr double kToneStep = 12.0;
-inline constexpr int kBorderPairs = 10;
+inline constexpr int VisiblePixels = 150;
+inline constexpr double ToneStep = 12.0;
+inline constexpr int NeighbourBorderPairs = 10;
 
 // The top left corner: pixels with x + y below this.
-inline constexpr int kCornerReach = 120;
+inline constexpr int CornerReach = 120;
 
 struct Seen {
   int pixels = 0;
@@ -39,7 +39,7 @@ struct Seen {
   // Smallest tone difference to a neighbouring part (255 with none), and
   // that part.
   double contrast = 255.0;
-  Part closest = Part::kBackground;
+  Part closest = Part::Background;
   bool visible = false;
 };
 
@@ -96,8 +96,8 @@ struct FrameFigures {
 Seen JudgePart(const PartMap& map, const std::vector<double>& tone, Part part);
 
 // The top left corner block that the near lobe's nose reaches into.
-inline constexpr int kCornerWidth = 150;
-inline constexpr int kCornerHeight = 100;
+inline constexpr int CornerWidth = 150;
+inline constexpr int CornerHeight = 100;
 
 // Of the corner block's pixels that show background in `reference`, the
 // share that shows the near lobe's nose in `map`.

@@ -14,7 +14,7 @@ namespace render {
 
 RgbImage RenderFrame(int index, int threads) {
   const Mechanism m;
-  const Scene scene = BuildScene(m, PoseOf(m, index / kPositions, index % kPositions));
+  const Scene scene = BuildScene(m, PoseOf(m, index / Positions, index % Positions));
   RenderSettings settings;
   settings.threads = threads;
   return RenderScene(scene, FrameCamera(), settings);

@@ -34,14 +34,14 @@ TEST(FrameSet, RenderingAgainGivesTheBuiltInLayoutByteForByte) {
 // coding: the 16 x 16 blocks its footprint touches, and one pixel around
 // them, where the decoder blends colour across block edges.
 std::vector<std::uint8_t> Affected(const std::vector<std::uint8_t>& footprint) {
-  constexpr int kBlock = 16;
+  constexpr int Block = 16;
   const int w = frames::FrameWidth;
   const int h = frames::FrameHeight;
-  std::vector<std::uint8_t> blocks((w / kBlock) * (h / kBlock), 0);
+  std::vector<std::uint8_t> blocks((w / Block) * (h / Block), 0);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       if (footprint[static_cast<std::size_t>(y * w + x)])
-        blocks[(y / kBlock) * (w / kBlock) + x / kBlock] = 1;
+        blocks[(y / Block) * (w / Block) + x / Block] = 1;
     }
   }
   std::vector<std::uint8_t> out(footprint.size(), 0);
@@ -49,9 +49,9 @@ std::vector<std::uint8_t> Affected(const std::vector<std::uint8_t>& footprint) {
     for (int x = 0; x < w; ++x) {
       for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
-          const int bx = std::clamp(x + dx, 0, w - 1) / kBlock;
-          const int by = std::clamp(y + dy, 0, h - 1) / kBlock;
-          if (blocks[by * (w / kBlock) + bx]) out[static_cast<std::size_t>(y * w + x)] = 1;
+          const int bx = std::clamp(x + dx, 0, w - 1) / Block;
+          const int by = std::clamp(y + dy, 0, h - 1) / Block;
+          if (blocks[by * (w / Block) + bx]) out[static_cast<std::size_t>(y * w + x)] = 1;
         }
       }
     }
@@ -66,11 +66,11 @@ TEST(FrameSet, ModesDifferOnlyWhereTheTopPieceIs) {
   const Mechanism m;
   RenderSettings settings;
   settings.samples_per_axis = 2;
-  for (int p = 0; p < kPositions; ++p) {
+  for (int p = 0; p < Positions; ++p) {
     std::vector<std::uint8_t> footprint(static_cast<std::size_t>(settings.width) * settings.height);
-    for (int mode = 0; mode < kModes; ++mode) {
+    for (int mode = 0; mode < Modes; ++mode) {
       const Scene scene = BuildScene(m, PoseOf(m, mode, p));
-      const auto part = Footprint(scene, FrameCamera(), settings, Material::kTopPiece);
+      const auto part = Footprint(scene, FrameCamera(), settings, Material::TopPiece);
       for (std::size_t i = 0; i < footprint.size(); ++i) footprint[i] |= part[i];
     }
     const std::vector<std::uint8_t> affected = Affected(footprint);
@@ -102,7 +102,7 @@ std::array<double, 3> ChannelError(const frames::Picture& decoded, const RgbImag
                                    const PartMap& map, bool swapped) {
   const auto coloured = [&](int x, int y) {
     const Part p = map.At(x, y);
-    return IsTopPiece(p) || p == Part::kCylinderOutside || p == Part::kRim;
+    return IsTopPiece(p) || p == Part::CylinderOutside || p == Part::Rim;
   };
   std::array<double, 3> sum{};
   int count = 0;
@@ -134,23 +134,23 @@ std::array<double, 3> ChannelError(const frames::Picture& decoded, const RgbImag
 // green parts (JPEG coding leaves about 2 levels), and a red-blue swap would
 // be far off there.
 TEST(FrameSet, DecodedChannelsMatchTheRenderersPixels) {
-  constexpr double kCodingError = 4.0;
-  constexpr double kSwapError = 12.0;
+  constexpr double CodingError = 4.0;
+  constexpr double SwapError = 12.0;
   const frames::HolderSet set = frames::HolderSet::Decode(frames::BuiltInLayout());
   const Mechanism m;
   for (const int index : {0, 14, 23, 32}) {
-    const Scene scene = BuildScene(m, PoseOf(m, index / kPositions, index % kPositions));
+    const Scene scene = BuildScene(m, PoseOf(m, index / Positions, index % Positions));
     const PartMap map = MapParts(scene, FrameCamera(), frames::FrameWidth, frames::FrameHeight);
     const RgbImage rendered = RenderFrame(index, 2);
     const frames::Picture& decoded = set.Holder(index + 1);
     const std::array<double, 3> clean = ChannelError(decoded, rendered, map, false);
     const std::array<double, 3> swapped = ChannelError(decoded, rendered, map, true);
     for (int c = 0; c < 3; ++c) {
-      EXPECT_LT(clean[static_cast<std::size_t>(c)], kCodingError)
+      EXPECT_LT(clean[static_cast<std::size_t>(c)], CodingError)
           << "frame " << index << ", channel " << c;
     }
-    EXPECT_GT(swapped[0], kSwapError) << "frame " << index;
-    EXPECT_GT(swapped[2], kSwapError) << "frame " << index;
+    EXPECT_GT(swapped[0], SwapError) << "frame " << index;
+    EXPECT_GT(swapped[2], SwapError) << "frame " << index;
   }
 }
 

@@ -21,37 +21,37 @@
 namespace render {
 namespace {
 
-constexpr int kNear = 0;
-constexpr int kMiddle = 1;
-constexpr int kFar = 2;
-constexpr int kBothModes = -1;
+constexpr int Near = 0;
+constexpr int Middle = 1;
+constexpr int Far = 2;
+constexpr int BothModes = -1;
 
 // A nose touches a part in the picture when they share at least this many
 // pixel pairs along their border.
-constexpr int kTouching = 20;
+constexpr int Touching = 20;
 // The noses hang clear of the top piece: their lowest point at least this
 // far above it (world units, a tenth of the stroke).
-constexpr double kClear = 0.1;
+constexpr double Clear = 0.1;
 // No lobe shows below the shaft: fewer pixels below its outline than this.
-constexpr int kSliver = 150;
+constexpr int Sliver = 150;
 // Lobe tips "just below" the shaft: they reach at most this far below its
 // outline (pixels).
-constexpr int kJustBelow = 60;
+constexpr int JustBelow = 60;
 // The thin shaft leaves the picture: at least this many of its pixels lie on
 // the picture's border.
-constexpr int kAtTheEdge = 10;
+constexpr int AtTheEdge = 10;
 // The right side of the outer cylinder is darker than its left by at least
 // this many levels.
-constexpr double kShadowedSide = 30.0;
+constexpr double ShadowedSide = 30.0;
 // The middle lobe drives the bar in mode 1: its mean tone at least this, so
 // that it reads as steel and not as a hole between the outer lobes.
-constexpr double kMiddleLobeTone = 80.0;
+constexpr double MiddleLobeTone = 80.0;
 // Top piece parts that the eye must tell apart at a glance (the lips from the
 // bar, the bar from the lower segments) differ by at least this many levels.
-constexpr double kTopPieceToneGap = 24.0;
+constexpr double TopPieceToneGap = 24.0;
 // At most this share of the picture, over the 36 frames, shows nothing or only
 // the outer cylinder's plain outside.
-constexpr double kPlainShare = 0.15;
+constexpr double PlainShare = 0.15;
 
 std::string Describe(const char* what, const Seen& s) {
   return std::string(what) + ": " + std::to_string(s.pixels) + " px, tone " +
@@ -66,7 +66,7 @@ using Check = std::function<std::string(const FrameFigures&)>;
 
 struct Row {
   const char* name;
-  int mode;  // 0, 1 or kBothModes
+  int mode;  // 0, 1 or BothModes
   int first;
   int last;
   Check check;
@@ -78,7 +78,7 @@ void PrintTo(const Row& row, std::ostream* os) {
 }
 
 std::string ToneGap(const char* a, double tone_a, const char* b, double tone_b) {
-  if (std::abs(tone_a - tone_b) >= kTopPieceToneGap) return "";
+  if (std::abs(tone_a - tone_b) >= TopPieceToneGap) return "";
   return std::string(a) + " " + std::to_string(static_cast<int>(tone_a)) + " against " + b + " " +
          std::to_string(static_cast<int>(tone_b)) + "; ";
 }
@@ -88,59 +88,59 @@ std::string NoseSeen(const FrameFigures& f, int lobe) {
   return s.visible ? "" : Describe("nose", s);
 }
 
-const Row kRows[] = {
-    {"NosesHangInFrontOfTheShaftOverTheTopPieceClearOfIt", kBothModes, 0, 0,
+const Row Rows[] = {
+    {"NosesHangInFrontOfTheShaftOverTheTopPieceClearOfIt", BothModes, 0, 0,
      [](const FrameFigures& f) {
        std::string out;
-       for (int lobe : {kNear, kMiddle, kFar}) {
+       for (int lobe : {Near, Middle, Far}) {
          const auto i = static_cast<std::size_t>(lobe);
          out += NoseSeen(f, lobe);
-         if (f.nose_clearance[i] < kClear) out += "nose on the top piece; ";
+         if (f.nose_clearance[i] < Clear) out += "nose on the top piece; ";
          if (f.nose_over_top_piece[i] < 0.5) out += "top piece not under the nose; ";
        }
        return out;
      }},
-    {"NoLobeShowsBelowTheShaft", kBothModes, 3, 12,
+    {"NoLobeShowsBelowTheShaft", BothModes, 3, 12,
      [](const FrameFigures& f) {
        std::string out;
        for (const Seen& s : f.below_outline) {
-         if (s.pixels >= kSliver) out += Describe("lobe below the shaft", s);
+         if (s.pixels >= Sliver) out += Describe("lobe below the shaft", s);
        }
        return out;
      }},
-    {"OuterLobeTipsShowJustBelowTheShaft", kBothModes, 13, 13,
+    {"OuterLobeTipsShowJustBelowTheShaft", BothModes, 13, 13,
      [](const FrameFigures& f) {
        std::string out;
-       for (int lobe : {kNear, kFar}) {
+       for (int lobe : {Near, Far}) {
          const auto i = static_cast<std::size_t>(lobe);
          if (!f.below_outline[i].visible)
            out += Describe("tip below the shaft", f.below_outline[i]);
-         if (f.below_outline_reach[i] > kJustBelow) out += "tip far below the shaft; ";
+         if (f.below_outline_reach[i] > JustBelow) out += "tip far below the shaft; ";
        }
        return out;
      }},
     {"OuterNosesPressOnTheBar", 0, 14, 14,
      [](const FrameFigures& f) {
        std::string out;
-       for (int lobe : {kNear, kFar}) {
+       for (int lobe : {Near, Far}) {
          out += NoseSeen(f, lobe);
-         if (f.nose_on_bar[static_cast<std::size_t>(lobe)] < kTouching) out += "nose off the bar; ";
+         if (f.nose_on_bar[static_cast<std::size_t>(lobe)] < Touching) out += "nose off the bar; ";
        }
        return out;
      }},
     {"MiddleNosePressesOnTheBarOuterNosesSinkBesideIt", 1, 14, 14,
      [](const FrameFigures& f) {
-       std::string out = NoseSeen(f, kMiddle);
-       if (f.nose_on_bar[kMiddle] < kTouching) out += "middle nose off the bar; ";
-       for (int lobe : {kNear, kFar}) {
+       std::string out = NoseSeen(f, Middle);
+       if (f.nose_on_bar[Middle] < Touching) out += "middle nose off the bar; ";
+       for (int lobe : {Near, Far}) {
          out += NoseSeen(f, lobe);
-         if (f.nose_on_segments[static_cast<std::size_t>(lobe)] < kTouching) {
+         if (f.nose_on_segments[static_cast<std::size_t>(lobe)] < Touching) {
            out += "outer nose not down among the lower segments; ";
          }
        }
        return out;
      }},
-    {"EachLobeWithAGrooveBetweenNeighbours", kBothModes, 0, 17,
+    {"EachLobeWithAGrooveBetweenNeighbours", BothModes, 0, 17,
      [](const FrameFigures& f) {
        std::string out;
        for (const Seen& s : f.lobe) {
@@ -151,19 +151,19 @@ const Row kRows[] = {
        }
        return out;
      }},
-    {"ThinShaftLeavesThePictureBeyondTheFarLobe", kBothModes, 0, 17,
+    {"ThinShaftLeavesThePictureBeyondTheFarLobe", BothModes, 0, 17,
      [](const FrameFigures& f) {
        std::string out = f.thin_shaft.visible ? "" : Describe("thin shaft", f.thin_shaft);
-       if (f.thin_shaft_at_edge < kAtTheEdge) out += "thin shaft inside the picture; ";
+       if (f.thin_shaft_at_edge < AtTheEdge) out += "thin shaft inside the picture; ";
        return out;
      }},
-    {"RightSideOfTheOuterCylinderInShadow", kBothModes, 0, 17,
+    {"RightSideOfTheOuterCylinderInShadow", BothModes, 0, 17,
      [](const FrameFigures& f) {
-       if (f.cylinder_left - f.cylinder_right >= kShadowedSide) return std::string();
+       if (f.cylinder_left - f.cylinder_right >= ShadowedSide) return std::string();
        return "left " + std::to_string(f.cylinder_left) + ", right " +
               std::to_string(f.cylinder_right);
      }},
-    {"BarLowerSegmentsLipsSideWallAndRimToldApartAtRest", kBothModes, 0, 10,
+    {"BarLowerSegmentsLipsSideWallAndRimToldApartAtRest", BothModes, 0, 10,
      [](const FrameFigures& f) {
        std::string out;
        for (const auto& [what, s] : {std::pair{"bar", f.bar},
@@ -175,25 +175,25 @@ const Row kRows[] = {
        }
        return out;
      }},
-    {"MiddleLobeLightEnoughAndToldFromItsNeighbours", kBothModes, 0, 17,
+    {"MiddleLobeLightEnoughAndToldFromItsNeighbours", BothModes, 0, 17,
      [](const FrameFigures& f) {
-       const Seen& s = f.lobe[kMiddle];
-       if (s.tone >= kMiddleLobeTone && s.visible) return std::string();
+       const Seen& s = f.lobe[Middle];
+       if (s.tone >= MiddleLobeTone && s.visible) return std::string();
        return Describe("middle lobe", s);
      }},
-    {"LipsFarFromTheBarInTone", kBothModes, 0, 17,
+    {"LipsFarFromTheBarInTone", BothModes, 0, 17,
      [](const FrameFigures& f) {
-       if (f.lip.pixels < kVisiblePixels) return Describe("lips", f.lip);
+       if (f.lip.pixels < VisiblePixels) return Describe("lips", f.lip);
        return ToneGap("lips", f.lip.tone, "bar", f.bar.tone);
      }},
-    {"BarFarFromTheLowerSegmentsInToneInTheLightAndInTheShaftsShadow", kBothModes, 0, 17,
+    {"BarFarFromTheLowerSegmentsInToneInTheLightAndInTheShaftsShadow", BothModes, 0, 17,
      [](const FrameFigures& f) {
        std::string out = ToneGap("bar", f.bar.tone, "lower segments", f.lower_segment.tone);
        // A shadowed bar beside lit lower segments, and the two in shadow
        // side by side, must still read as two parts.
-       if (f.bar_shadowed_pixels >= kVisiblePixels) {
+       if (f.bar_shadowed_pixels >= VisiblePixels) {
          out += ToneGap("shadowed bar", f.bar_shadowed, "lower segments", f.lower_segment.tone);
-         if (f.lower_segment_shadowed_pixels >= kVisiblePixels) {
+         if (f.lower_segment_shadowed_pixels >= VisiblePixels) {
            out += ToneGap("shadowed bar", f.bar_shadowed, "shadowed lower segments",
                           f.lower_segment_shadowed);
          }
@@ -206,14 +206,14 @@ const Row kRows[] = {
 // the reference map, and of those only the ones the near nose covers.
 TEST(CornerCover, CountsTheNearNoseOverTheReferencesOpenCorner) {
   const auto blank = [] {
-    return PartMap{640, 480, std::vector<Part>(640 * 480, Part::kBackground)};
+    return PartMap{640, 480, std::vector<Part>(640 * 480, Part::Background)};
   };
   const auto fill = [](PartMap& m, int x0, int y0, int x1, int y1, Part p) {
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) m.parts[static_cast<std::size_t>(y) * 640 + x] = p;
     }
   };
-  constexpr int kHalf = kCornerWidth / 2;
+  constexpr int Half = CornerWidth / 2;
   struct Case {
     const char* what;
     Part reference_left;  // what the reference shows in the corner's left half
@@ -223,24 +223,23 @@ TEST(CornerCover, CountsTheNearNoseOverTheReferencesOpenCorner) {
     double cover;
   };
   const Case cases[] = {
-      {"nose over an open corner", Part::kBackground, 0, kCornerWidth, Part::kNearNose, 1.0},
-      {"nose over half an open corner", Part::kBackground, 0, kHalf, Part::kNearNose, 0.5},
-      {"nose only where the journal stood", Part::kJournalEndFace, 0, kHalf, Part::kNearNose, 0.0},
-      {"nose over the open half beside the journal", Part::kJournalEndFace, kHalf, kCornerWidth,
-       Part::kNearNose, 1.0},
-      {"another part of the near lobe is not its nose", Part::kBackground, 0, kCornerWidth,
-       Part::kNearFlank, 0.0},
-      {"the far nose is not the near nose", Part::kBackground, 0, kCornerWidth, Part::kFarNose,
-       0.0},
+      {"nose over an open corner", Part::Background, 0, CornerWidth, Part::NearNose, 1.0},
+      {"nose over half an open corner", Part::Background, 0, Half, Part::NearNose, 0.5},
+      {"nose only where the journal stood", Part::JournalEndFace, 0, Half, Part::NearNose, 0.0},
+      {"nose over the open half beside the journal", Part::JournalEndFace, Half, CornerWidth,
+       Part::NearNose, 1.0},
+      {"another part of the near lobe is not its nose", Part::Background, 0, CornerWidth,
+       Part::NearFlank, 0.0},
+      {"the far nose is not the near nose", Part::Background, 0, CornerWidth, Part::FarNose, 0.0},
   };
   for (const Case& c : cases) {
     PartMap reference = blank();
-    fill(reference, 0, 0, kHalf, kCornerHeight, c.reference_left);
+    fill(reference, 0, 0, Half, CornerHeight, c.reference_left);
     PartMap frame = blank();
-    fill(frame, c.covered_from, 0, c.covered_to, kCornerHeight, c.covering);
+    fill(frame, c.covered_from, 0, c.covered_to, CornerHeight, c.covering);
     // Outside the corner block nothing counts.
-    fill(frame, kCornerWidth, 0, 640, 480, Part::kNearNose);
-    fill(frame, 0, kCornerHeight, kCornerWidth, 480, Part::kNearNose);
+    fill(frame, CornerWidth, 0, 640, 480, Part::NearNose);
+    fill(frame, 0, CornerHeight, CornerWidth, 480, Part::NearNose);
     EXPECT_DOUBLE_EQ(CornerCover(reference, frame), c.cover) << c.what;
   }
 }
@@ -256,7 +255,7 @@ class FrameVisibility : public testing::TestWithParam<Row> {
   }
   static void TearDownTestSuite() { delete figures_; }
   static const FrameFigures& Figures(int mode, int position) {
-    return (*figures_)[static_cast<std::size_t>(kPositions * mode + position)];
+    return (*figures_)[static_cast<std::size_t>(Positions * mode + position)];
   }
   static std::vector<FrameFigures>* figures_;
 };
@@ -265,8 +264,8 @@ std::vector<FrameFigures>* FrameVisibility::figures_ = nullptr;
 
 TEST_P(FrameVisibility, Row) {
   const Row& row = GetParam();
-  for (int mode = 0; mode < kModes; ++mode) {
-    if (row.mode != kBothModes && row.mode != mode) continue;
+  for (int mode = 0; mode < Modes; ++mode) {
+    if (row.mode != BothModes && row.mode != mode) continue;
     for (int p = row.first; p <= row.last; ++p) {
       const std::string lacking = row.check(Figures(mode, p));
       EXPECT_EQ(lacking, "") << "mode " << mode << ", Position " << p;
@@ -274,19 +273,19 @@ TEST_P(FrameVisibility, Row) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FrameVisibility, testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Rows, FrameVisibility, testing::ValuesIn(Rows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The noses reach lowest in the picture at Position 15, 20 degrees past
 // straight down toward the viewer, in both modes.
 TEST_F(FrameVisibility, NosesLowestInThePictureAtPositionFifteen) {
-  for (int mode = 0; mode < kModes; ++mode) {
-    std::array<int, kPositions> lowest{};
-    for (int p = 0; p < kPositions; ++p) {
+  for (int mode = 0; mode < Modes; ++mode) {
+    std::array<int, Positions> lowest{};
+    for (int p = 0; p < Positions; ++p) {
       const auto& n = Figures(mode, p).nose_lowest;
       lowest[static_cast<std::size_t>(p)] = *std::max_element(n.begin(), n.end());
     }
-    for (int p = 0; p < kPositions; ++p) {
+    for (int p = 0; p < Positions; ++p) {
       if (p == 15) continue;
       EXPECT_LT(lowest[static_cast<std::size_t>(p)], lowest[15])
           << "mode " << mode << ", Position " << p;
@@ -298,16 +297,16 @@ TEST_F(FrameVisibility, NosesLowestInThePictureAtPositionFifteen) {
 // empty or the outer cylinder's plain side.
 TEST_F(FrameVisibility, PictureSpentOnTheMechanism) {
   double plain = 0.0;
-  for (int mode = 0; mode < kModes; ++mode) {
-    for (int p = 0; p < kPositions; ++p) plain += Figures(mode, p).plain_share;
+  for (int mode = 0; mode < Modes; ++mode) {
+    for (int p = 0; p < Positions; ++p) plain += Figures(mode, p).plain_share;
   }
-  EXPECT_LE(plain / (kModes * kPositions), kPlainShare);
+  EXPECT_LE(plain / (Modes * Positions), PlainShare);
 }
 
 // Once the near nose has turned down behind the shaft (Position 12) it
 // covers none of the top left corner's open background.
 TEST_F(FrameVisibility, NearNoseOutOfTheCornerBehindTheShaftAtPositionTwelve) {
-  for (int mode = 0; mode < kModes; ++mode) {
+  for (int mode = 0; mode < Modes; ++mode) {
     EXPECT_EQ(CornerCover(Figures(mode, 2).map, Figures(mode, 12).map), 0.0) << "mode " << mode;
   }
 }
@@ -315,7 +314,7 @@ TEST_F(FrameVisibility, NearNoseOutOfTheCornerBehindTheShaftAtPositionTwelve) {
 // Switching the mode changes only the top piece: wherever the two frames of
 // a Position show different parts, one of them shows the top piece.
 TEST_F(FrameVisibility, ModesDifferOnlyInTheTopPiecesParts) {
-  for (int p = 0; p < kPositions; ++p) {
+  for (int p = 0; p < Positions; ++p) {
     const PartMap& a = Figures(0, p).map;
     const PartMap& b = Figures(1, p).map;
     int elsewhere = 0;

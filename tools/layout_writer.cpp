@@ -16,9 +16,9 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 std::vector<std::uint8_t> PackLayout(
     const std::array<JpegFile, frames::FrameCount>& jpeg_by_index) {
-  std::vector<std::uint8_t> out(frames::kLayoutMagic.begin(), frames::kLayoutMagic.end());
-  PutU32(out, static_cast<std::uint32_t>(frames::kStorageOrder.size()));
-  for (const int k : frames::kStorageOrder) {
+  std::vector<std::uint8_t> out(frames::LayoutMagic.begin(), frames::LayoutMagic.end());
+  PutU32(out, static_cast<std::uint32_t>(frames::StorageOrder.size()));
+  for (const int k : frames::StorageOrder) {
     const std::string name = frames::HolderName(k);
     const JpegFile& jpeg = jpeg_by_index[static_cast<std::size_t>(k - 1)];
     out.push_back(static_cast<std::uint8_t>(name.size()));
@@ -30,7 +30,7 @@ std::vector<std::uint8_t> PackLayout(
     out.push_back(1);  // hidden
     const auto size = static_cast<std::uint32_t>(jpeg.size());
     PutU32(out, size + 8);
-    out.insert(out.end(), frames::kRecordTag.begin(), frames::kRecordTag.end());
+    out.insert(out.end(), frames::RecordTag.begin(), frames::RecordTag.end());
     PutU32(out, size);
     out.insert(out.end(), jpeg.begin(), jpeg.end());
   }

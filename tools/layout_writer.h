@@ -4,7 +4,7 @@
 // Invariants:
 //  1. Every holder Image1 to Image36 gets one hidden entry at (0, 0), 640 x
 //     480, whose PictureRecord carries jpeg_by_index[k - 1] unchanged.
-//  2. Entries stand in kStorageOrder.
+//  2. Entries stand in StorageOrder.
 #pragma once
 
 #include <array>

@@ -5,8 +5,8 @@
 namespace render {
 
 double WrapAngle(double angle) {
-  double wrapped = std::remainder(angle, 2.0 * kPi);
-  if (wrapped <= -kPi) wrapped += 2.0 * kPi;
+  double wrapped = std::remainder(angle, 2.0 * Pi);
+  if (wrapped <= -Pi) wrapped += 2.0 * Pi;
   return wrapped;
 }
 
@@ -42,7 +42,7 @@ std::array<LobeArc, 4> LobeProfile::Arcs() const {
   const Vec2 flank_plus_centre{-flank_offset_ * std::cos(hd), -flank_offset_ * std::sin(hd)};
   const Vec2 flank_minus_centre{-flank_offset_ * std::cos(hd), flank_offset_ * std::sin(hd)};
   return {{
-      {{0.0, 0.0}, shape_.base_radius, kPi, kPi - hd},
+      {{0.0, 0.0}, shape_.base_radius, Pi, Pi - hd},
       {flank_plus_centre, flank_radius(), flank_mid, flank_half},
       {{shape_.nose_distance, 0.0}, nose_radius_, 0.0, nose_end_},
       {flank_minus_centre, flank_radius(), -flank_mid, flank_half},

@@ -14,7 +14,7 @@ struct ShapeCase {
   LobeShape shape;
 };
 
-const ShapeCase kShapes[] = {
+const ShapeCase Shapes[] = {
     {"outer", {1.6, 1.0, 1.65, Radians(76.0)}},
     {"middle", {1.6, 0.45, 1.05, Radians(60.0)}},
     {"short_sharp", {1.0, 0.8, 1.2, Radians(75.0)}},
@@ -76,10 +76,10 @@ TEST_P(LobeProfileTest, PeakAtTheNoseAndNothingOnTheBaseCircle) {
   const LobeProfile profile(GetParam().shape);
   EXPECT_NEAR(profile.Lift(0.0), GetParam().shape.peak_lift, 1e-12);
   EXPECT_EQ(profile.Lift(GetParam().shape.half_duration + 1e-9), 0.0);
-  EXPECT_EQ(profile.Lift(kPi), 0.0);
+  EXPECT_EQ(profile.Lift(Pi), 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, LobeProfileTest, testing::ValuesIn(kShapes),
+INSTANTIATE_TEST_SUITE_P(Shapes, LobeProfileTest, testing::ValuesIn(Shapes),
                          testing::PrintToStringParamName());
 
 }  // namespace

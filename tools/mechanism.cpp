@@ -19,7 +19,7 @@ LobeProfile Mechanism::middle_profile() const {
 }
 
 double NoseAngle(int position) {
-  const int steps = ((position - 14) % kPositions + kPositions) % kPositions;
+  const int steps = ((position - 14) % Positions + Positions) % Positions;
   return Radians(20.0 * steps);
 }
 

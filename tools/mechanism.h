@@ -24,8 +24,8 @@
 
 namespace render {
 
-inline constexpr int kPositions = 18;
-inline constexpr int kModes = 2;
+inline constexpr int Positions = 18;
+inline constexpr int Modes = 2;
 
 // Shaft, in world units.
 struct ShaftDims {

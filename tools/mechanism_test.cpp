@@ -11,26 +11,26 @@ namespace {
 
 // The top piece's depth at each Position as a share of the deepest mode-0
 // stroke, as the animation must show it.
-constexpr double kMode0[kPositions] = {0, 0, 0,   0,   0,   0, 0,   0,   0,
-                                       0, 0, 0.2, 0.6, 0.9, 1, 0.9, 0.6, 0.2};
-constexpr double kMode1[kPositions] = {0, 0, 0, 0,   0,   0,    0,    0,   0,
-                                       0, 0, 0, 0.1, 0.3, 0.45, 0.45, 0.3, 0.05};
+constexpr double Mode0[Positions] = {0, 0, 0,   0,   0,   0, 0,   0,   0,
+                                     0, 0, 0.2, 0.6, 0.9, 1, 0.9, 0.6, 0.2};
+constexpr double Mode1[Positions] = {0, 0, 0, 0,   0,   0,    0,    0,   0,
+                                     0, 0, 0, 0.1, 0.3, 0.45, 0.45, 0.3, 0.05};
 
 TEST(TopPieceDepth, MeetsTheDepthTableAtEveryPosition) {
   const Mechanism m;
   double deepest = 0.0;
-  for (int p = 0; p < kPositions; ++p)
+  for (int p = 0; p < Positions; ++p)
     deepest = std::max(deepest, TopPieceDepth(m, 0, NoseAngle(p)));
-  for (int p = 0; p < kPositions; ++p) {
-    EXPECT_NEAR(TopPieceDepth(m, 0, NoseAngle(p)) / deepest, kMode0[p], 0.03) << "mode 0, " << p;
-    EXPECT_NEAR(TopPieceDepth(m, 1, NoseAngle(p)) / deepest, kMode1[p], 0.03) << "mode 1, " << p;
+  for (int p = 0; p < Positions; ++p) {
+    EXPECT_NEAR(TopPieceDepth(m, 0, NoseAngle(p)) / deepest, Mode0[p], 0.03) << "mode 0, " << p;
+    EXPECT_NEAR(TopPieceDepth(m, 1, NoseAngle(p)) / deepest, Mode1[p], 0.03) << "mode 1, " << p;
   }
 }
 
 TEST(NoseAngle, TurnsTwentyDegreesAPositionAndWrapsAfterSeventeen) {
   EXPECT_NEAR(NoseAngle(14), 0.0, 1e-12);
-  for (int p = 0; p < kPositions; ++p) {
-    const double step = WrapAngle(NoseAngle((p + 1) % kPositions) - NoseAngle(p));
+  for (int p = 0; p < Positions; ++p) {
+    const double step = WrapAngle(NoseAngle((p + 1) % Positions) - NoseAngle(p));
     EXPECT_NEAR(step, Radians(20.0), 1e-12) << p;
   }
 }
@@ -73,7 +73,7 @@ double LowestGap(const Mechanism& m, const LobeSlot& slot, double nose_angle, in
 std::vector<Vec2> Outline(const LobeProfile& profile) {
   std::vector<Vec2> points;
   for (int i = 0; i < 6000; ++i) {
-    const double phi = 2.0 * kPi * i / 6000;
+    const double phi = 2.0 * Pi * i / 6000;
     points.push_back(profile.PointAtNormal(phi));
   }
   return points;
@@ -116,14 +116,14 @@ TEST_P(LobeContact, OverAFullTurn) {
   }
 }
 
-const ContactCase kContacts[] = {
+const ContactCase Contacts[] = {
     {"mode0_outer_lobes_push", 0, true, true, 0.0},
     {"mode0_middle_lobe_never_cuts_in", 0, false, true, -1e-9},
     {"mode1_middle_lobe_pushes", 1, false, true, 0.0},
     {"mode1_outer_lobes_clear_segments_and_lips", 1, true, false, 0.1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Modes, LobeContact, testing::ValuesIn(kContacts),
+INSTANTIATE_TEST_SUITE_P(Modes, LobeContact, testing::ValuesIn(Contacts),
                          testing::PrintToStringParamName());
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace render {
 PartMap MapParts(const Scene& scene, const Camera& camera, int width, int height) {
   PartMap map{width, height,
-              std::vector<Part>(static_cast<std::size_t>(width) * height, Part::kBackground)};
+              std::vector<Part>(static_cast<std::size_t>(width) * height, Part::Background)};
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const Ray ray = PictureRay(camera, width, height, x + 0.5, y + 0.5);
@@ -25,11 +25,10 @@ std::vector<std::uint8_t> ShaftOutline(const Scene& scene, const Camera& camera,
     const Solid& s = scene.solids[i];
     const Piece piece = scene.pieces[i];
     if (LobeSlotOf(piece) >= 0) {
-      bare.Add(Piece::kShaftCore,
+      bare.Add(Piece::ShaftCore,
                MakeCylinder(s.origin, s.axis, s.across_s, scene.mechanism.shaft.base_radius,
                             s.h_low, s.h_high, s.material));
-    } else if (piece == Piece::kJournal || piece == Piece::kShaftCore ||
-               piece == Piece::kThinShaft) {
+    } else if (piece == Piece::Journal || piece == Piece::ShaftCore || piece == Piece::ThinShaft) {
       bare.Add(piece, s);
     }
   }

@@ -6,7 +6,7 @@
 //
 // Invariants:
 //  1. parts.size() == width * height, row after row; a pixel whose ray meets
-//     nothing is kBackground.
+//     nothing is Background.
 //  2. The map is a pure function of the scene and the camera.
 #pragma once
 

@@ -5,10 +5,10 @@
 namespace render {
 namespace {
 
-constexpr Part kLobeParts[3][3] = {
-    {Part::kNearBaseCircle, Part::kNearFlank, Part::kNearNose},
-    {Part::kMiddleBaseCircle, Part::kMiddleFlank, Part::kMiddleNose},
-    {Part::kFarBaseCircle, Part::kFarFlank, Part::kFarNose},
+constexpr Part LobeParts[3][3] = {
+    {Part::NearBaseCircle, Part::NearFlank, Part::NearNose},
+    {Part::MiddleBaseCircle, Part::MiddleFlank, Part::MiddleNose},
+    {Part::FarBaseCircle, Part::FarFlank, Part::FarNose},
 };
 
 // Lobe plane coordinates (see lobe_profile.h) of a world direction or offset.
@@ -23,13 +23,13 @@ LobeRegion RegionOfLobeHit(const LobeProfile& profile, const Solid& solid, const
     const Vec2 p = InLobePlane(solid, s.point - solid.origin);
     const Vec2 nose_meets_flank = profile.PointAtNormal(profile.nose_end());
     const double angle = std::abs(std::atan2(p.v, p.u));
-    if (angle <= std::atan2(nose_meets_flank.v, nose_meets_flank.u)) return LobeRegion::kNose;
-    return angle <= half_duration ? LobeRegion::kFlank : LobeRegion::kBaseCircle;
+    if (angle <= std::atan2(nose_meets_flank.v, nose_meets_flank.u)) return LobeRegion::Nose;
+    return angle <= half_duration ? LobeRegion::Flank : LobeRegion::BaseCircle;
   }
   const Vec2 n = InLobePlane(solid, s.hit.normal);
   const double angle = std::abs(std::atan2(n.v, n.u));
-  if (angle <= profile.nose_end()) return LobeRegion::kNose;
-  return angle <= half_duration ? LobeRegion::kFlank : LobeRegion::kBaseCircle;
+  if (angle <= profile.nose_end()) return LobeRegion::Nose;
+  return angle <= half_duration ? LobeRegion::Flank : LobeRegion::BaseCircle;
 }
 
 // Whether a hit on a tube's curved face lies on its inner (bore) side.
@@ -45,48 +45,48 @@ Part Classify(const Scene& scene, const SurfaceHit& s) {
   const Piece piece = scene.pieces[static_cast<std::size_t>(s.solid)];
   const bool top_face = s.hit.end_face && s.hit.high_face;
   switch (piece) {
-    case Piece::kJournal:
-      return s.hit.end_face && !s.hit.high_face ? Part::kJournalEndFace : Part::kJournalSide;
-    case Piece::kShaftCore:
+    case Piece::Journal:
+      return s.hit.end_face && !s.hit.high_face ? Part::JournalEndFace : Part::JournalSide;
+    case Piece::ShaftCore:
       for (int i = 0; i < 3; ++i) {
         if (s.point.x < m.lobes[static_cast<std::size_t>(i)].x_near) return GroovePart(i);
       }
-      return Part::kGrooveMiddleFar;
-    case Piece::kThinShaft:
-      return Part::kThinShaft;
-    case Piece::kNearLobe:
-    case Piece::kMiddleLobe:
-    case Piece::kFarLobe: {
+      return Part::GrooveMiddleFar;
+    case Piece::ThinShaft:
+      return Part::ThinShaft;
+    case Piece::NearLobe:
+    case Piece::MiddleLobe:
+    case Piece::FarLobe: {
       const int lobe = LobeSlotOf(piece);
       const LobeProfile profile = m.profile(m.lobes[static_cast<std::size_t>(lobe)]);
       return LobePart(lobe, RegionOfLobeHit(profile, solid, s));
     }
-    case Piece::kCylinderWall:
-      if (s.hit.end_face) return Part::kCylinderOutside;
-      return OnBore(solid, s) ? Part::kCylinderInner : Part::kCylinderOutside;
-    case Piece::kCylinderRim:
-      if (s.hit.end_face) return Part::kRim;
-      return OnBore(solid, s) ? Part::kCylinderInner : Part::kCylinderOutside;
-    case Piece::kTopPieceDisc:
-      return top_face ? Part::kLowerSegment : Part::kSideWall;
-    case Piece::kBar:
-      return Part::kBar;
-    case Piece::kLip:
-      if (s.hit.end_face) return Part::kLip;
-      return OnBore(solid, s) ? Part::kLip : Part::kSideWall;
+    case Piece::CylinderWall:
+      if (s.hit.end_face) return Part::CylinderOutside;
+      return OnBore(solid, s) ? Part::CylinderInner : Part::CylinderOutside;
+    case Piece::CylinderRim:
+      if (s.hit.end_face) return Part::Rim;
+      return OnBore(solid, s) ? Part::CylinderInner : Part::CylinderOutside;
+    case Piece::TopPieceDisc:
+      return top_face ? Part::LowerSegment : Part::SideWall;
+    case Piece::Bar:
+      return Part::Bar;
+    case Piece::Lip:
+      if (s.hit.end_face) return Part::Lip;
+      return OnBore(solid, s) ? Part::Lip : Part::SideWall;
   }
-  return Part::kBackground;
+  return Part::Background;
 }
 
 }  // namespace
 
 Part LobePart(int lobe, LobeRegion region) {
-  return kLobeParts[lobe][static_cast<int>(region)];
+  return LobeParts[lobe][static_cast<int>(region)];
 }
 
 int LobeOf(Part part) {
   for (int lobe = 0; lobe < 3; ++lobe) {
-    for (const Part p : kLobeParts[lobe]) {
+    for (const Part p : LobeParts[lobe]) {
       if (p == part) return lobe;
     }
   }
@@ -94,18 +94,18 @@ int LobeOf(Part part) {
 }
 
 Part GroovePart(int groove) {
-  constexpr Part kGrooves[3] = {Part::kGrooveByJournal, Part::kGrooveNearMiddle,
-                                Part::kGrooveMiddleFar};
-  return kGrooves[groove];
+  constexpr Part Grooves[3] = {Part::GrooveByJournal, Part::GrooveNearMiddle,
+                               Part::GrooveMiddleFar};
+  return Grooves[groove];
 }
 
 bool IsTopPiece(Part part) {
-  return part == Part::kBar || part == Part::kLowerSegment || part == Part::kLip ||
-         part == Part::kSideWall;
+  return part == Part::Bar || part == Part::LowerSegment || part == Part::Lip ||
+         part == Part::SideWall;
 }
 
 bool IsCamshaft(Part part) {
-  return part >= Part::kJournalEndFace && part <= Part::kThinShaft;
+  return part >= Part::JournalEndFace && part <= Part::ThinShaft;
 }
 
 bool SameBody(Part a, Part b) {
@@ -117,30 +117,30 @@ Part PartOf(const Scene& scene, const SurfaceHit& s) {
 }
 
 std::string_view PartName(Part part) {
-  constexpr std::string_view kNames[kPartCount] = {"background",
-                                                   "journal end face",
-                                                   "journal side",
-                                                   "groove by journal",
-                                                   "near base circle",
-                                                   "near flank",
-                                                   "near nose",
-                                                   "near-middle groove",
-                                                   "middle base circle",
-                                                   "middle flank",
-                                                   "middle nose",
-                                                   "middle-far groove",
-                                                   "far base circle",
-                                                   "far flank",
-                                                   "far nose",
-                                                   "thin shaft",
-                                                   "bar",
-                                                   "lower segment",
-                                                   "lip",
-                                                   "side wall",
-                                                   "cylinder outside",
-                                                   "rim",
-                                                   "cylinder inner wall"};
-  return kNames[static_cast<int>(part)];
+  constexpr std::string_view Names[PartCount] = {"background",
+                                                 "journal end face",
+                                                 "journal side",
+                                                 "groove by journal",
+                                                 "near base circle",
+                                                 "near flank",
+                                                 "near nose",
+                                                 "near-middle groove",
+                                                 "middle base circle",
+                                                 "middle flank",
+                                                 "middle nose",
+                                                 "middle-far groove",
+                                                 "far base circle",
+                                                 "far flank",
+                                                 "far nose",
+                                                 "thin shaft",
+                                                 "bar",
+                                                 "lower segment",
+                                                 "lip",
+                                                 "side wall",
+                                                 "cylinder outside",
+                                                 "rim",
+                                                 "cylinder inner wall"};
+  return Names[static_cast<int>(part)];
 }
 
 }  // namespace render

@@ -19,33 +19,33 @@
 namespace render {
 
 enum class Part : std::uint8_t {
-  kBackground,
-  kJournalEndFace,
-  kJournalSide,
-  kGrooveByJournal,  // between the near journal and the near lobe
-  kNearBaseCircle,
-  kNearFlank,
-  kNearNose,
-  kGrooveNearMiddle,
-  kMiddleBaseCircle,
-  kMiddleFlank,
-  kMiddleNose,
-  kGrooveMiddleFar,
-  kFarBaseCircle,
-  kFarFlank,
-  kFarNose,
-  kThinShaft,  // beyond the far lobe
-  kBar,
-  kLowerSegment,
-  kLip,
-  kSideWall,  // the top piece's side
-  kCylinderOutside,
-  kRim,  // the outer cylinder's top
-  kCylinderInner,
+  Background,
+  JournalEndFace,
+  JournalSide,
+  GrooveByJournal,  // between the near journal and the near lobe
+  NearBaseCircle,
+  NearFlank,
+  NearNose,
+  GrooveNearMiddle,
+  MiddleBaseCircle,
+  MiddleFlank,
+  MiddleNose,
+  GrooveMiddleFar,
+  FarBaseCircle,
+  FarFlank,
+  FarNose,
+  ThinShaft,  // beyond the far lobe
+  Bar,
+  LowerSegment,
+  Lip,
+  SideWall,  // the top piece's side
+  CylinderOutside,
+  Rim,  // the outer cylinder's top
+  CylinderInner,
 };
-inline constexpr int kPartCount = 23;
+inline constexpr int PartCount = 23;
 
-enum class LobeRegion { kBaseCircle, kFlank, kNose };
+enum class LobeRegion { BaseCircle, Flank, Nose };
 
 // Lobes by slot: 0 near, 1 middle, 2 far.
 Part LobePart(int lobe, LobeRegion region);

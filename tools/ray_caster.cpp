@@ -12,7 +12,7 @@
 namespace render {
 namespace {
 
-constexpr double kFar = std::numeric_limits<double>::infinity();
+constexpr double Far = std::numeric_limits<double>::infinity();
 
 struct Nearest {
   Hit hit;
@@ -29,7 +29,7 @@ Vec3 Inverse(Vec3 d) {
 
 Nearest Trace(const Scene& scene, const Ray& ray) {
   Nearest best;
-  double limit = kFar;
+  double limit = Far;
   const Vec3 inv = Inverse(ray.direction);
   for (std::size_t i = 0; i < scene.solids.size(); ++i) {
     const Solid& solid = scene.solids[i];
@@ -47,8 +47,8 @@ bool Blocked(const Scene& scene, const Ray& ray, std::optional<Material> only = 
   const Vec3 inv = Inverse(ray.direction);
   for (const Solid& solid : scene.solids) {
     if (only && solid.material != *only) continue;
-    if (!solid.bounds.Crossed(ray, inv, 1e-6, kFar)) continue;
-    if (Intersect(solid, ray, 1e-6, kFar)) return true;
+    if (!solid.bounds.Crossed(ray, inv, 1e-6, Far)) continue;
+    if (Intersect(solid, ray, 1e-6, Far)) return true;
   }
   return false;
 }

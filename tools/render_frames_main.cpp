@@ -3,24 +3,14 @@
 //
 // Usage: render_frames OUTPUT_LAYOUT [JPEG_DIRECTORY]
 // With a directory it also writes each frame there as frameNN.jpg.
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "tools/frame_set.h"
 #include "tools/layout_writer.h"
-
-namespace {
-
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
-}  // namespace
+#include "tools/write_file.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -33,13 +23,13 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < files.size(); ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame%02zu.jpg", i);
-      if (!WriteFile(argv[2] + std::string(name), files[i])) {
+      if (!render::WriteFile(argv[2] + std::string(name), files[i])) {
         std::fprintf(stderr, "render_frames: cannot write %s%s\n", argv[2], name);
         return 1;
       }
     }
   }
-  if (!WriteFile(argv[1], render::PackLayout(files))) {
+  if (!render::WriteFile(argv[1], render::PackLayout(files))) {
     std::fprintf(stderr, "render_frames: cannot write %s\n", argv[1]);
     return 1;
   }

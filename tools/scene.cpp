@@ -3,55 +3,54 @@
 namespace render {
 namespace {
 
-constexpr Vec3 kX{1.0, 0.0, 0.0};
-constexpr Vec3 kZ{0.0, 0.0, 1.0};
-constexpr Piece kLobePieces[3] = {Piece::kNearLobe, Piece::kMiddleLobe, Piece::kFarLobe};
+constexpr Vec3 X{1.0, 0.0, 0.0};
+constexpr Vec3 Z{0.0, 0.0, 1.0};
+constexpr Piece LobePieces[3] = {Piece::NearLobe, Piece::MiddleLobe, Piece::FarLobe};
 
 void AddCamshaft(const Mechanism& m, double nose_angle, Scene& out) {
   const ShaftDims& s = m.shaft;
   const Vec2 down = NoseDirection(nose_angle);
   const Vec3 turned{0.0, down.u, down.v};  // the outer noses' direction, square to X
   const Vec3 origin{0.0, 0.0, 0.0};
-  out.Add(Piece::kJournal, MakeCylinder(origin, kX, turned, s.base_radius, s.journal_start,
-                                        s.journal_end, Material::kJournalFace));
+  out.Add(Piece::Journal, MakeCylinder(origin, X, turned, s.base_radius, s.journal_start,
+                                       s.journal_end, Material::JournalFace));
   const double far_lobe_end = m.lobes.back().x_far;
-  out.Add(Piece::kShaftCore, MakeCylinder(origin, kX, turned, s.core_radius, s.journal_end,
-                                          far_lobe_end, Material::kSteel));
-  out.Add(Piece::kThinShaft, MakeCylinder(origin, kX, turned, s.thin_radius, far_lobe_end,
-                                          s.shaft_end, Material::kSteel));
+  out.Add(Piece::ShaftCore, MakeCylinder(origin, X, turned, s.core_radius, s.journal_end,
+                                         far_lobe_end, Material::Steel));
+  out.Add(Piece::ThinShaft, MakeCylinder(origin, X, turned, s.thin_radius, far_lobe_end,
+                                         s.shaft_end, Material::Steel));
   for (std::size_t i = 0; i < m.lobes.size(); ++i) {
     const LobeSlot& slot = m.lobes[i];
     const Vec2 n = NoseDirection(nose_angle - slot.phase);
-    out.Add(kLobePieces[i], MakeLobe(origin, kX, {0.0, n.u, n.v}, m.profile(slot), slot.x_near,
-                                     slot.x_far, Material::kSteel));
+    out.Add(LobePieces[i], MakeLobe(origin, X, {0.0, n.u, n.v}, m.profile(slot), slot.x_near,
+                                    slot.x_far, Material::Steel));
   }
 }
 
 void AddOuterCylinder(const TappetDims& t, Scene& out) {
   const Vec3 axis{t.axis_x, 0.0, 0.0};
   const double band_low = t.rim_top - t.rim_height;
-  out.Add(Piece::kCylinderWall, MakeTube(axis, kZ, kX, t.bore_radius, t.wall_radius,
-                                         t.cylinder_bottom, band_low, Material::kGreenPaint));
-  out.Add(Piece::kCylinderRim, MakeTube(axis, kZ, kX, t.bore_radius, t.rim_radius, band_low,
-                                        t.rim_top, Material::kGreenPaint));
+  out.Add(Piece::CylinderWall, MakeTube(axis, Z, X, t.bore_radius, t.wall_radius, t.cylinder_bottom,
+                                        band_low, Material::GreenPaint));
+  out.Add(Piece::CylinderRim, MakeTube(axis, Z, X, t.bore_radius, t.rim_radius, band_low, t.rim_top,
+                                       Material::GreenPaint));
 }
 
 void AddTopPiece(const TappetDims& t, const TopPiecePlacement& place, Scene& out) {
   const double segments = -t.bar_height;
-  out.Add(Piece::kTopPieceDisc,
-          MakeCylinder(place.origin, kZ, place.u_axis, t.radius, segments - t.body_depth, segments,
-                       Material::kTopPiece));
-  out.Add(Piece::kBar, MakeBar(place.origin, kZ, place.u_axis, t.radius, 0.5 * t.bar_width,
-                               segments - 0.01, 0.0, Material::kTopPiece));
-  out.Add(Piece::kLip, MakeTube(place.origin, kZ, place.u_axis, t.radius - t.lip_width, t.radius,
-                                segments - 0.01, segments + t.lip_height, Material::kTopPiece));
+  out.Add(Piece::TopPieceDisc, MakeCylinder(place.origin, Z, place.u_axis, t.radius,
+                                            segments - t.body_depth, segments, Material::TopPiece));
+  out.Add(Piece::Bar, MakeBar(place.origin, Z, place.u_axis, t.radius, 0.5 * t.bar_width,
+                              segments - 0.01, 0.0, Material::TopPiece));
+  out.Add(Piece::Lip, MakeTube(place.origin, Z, place.u_axis, t.radius - t.lip_width, t.radius,
+                               segments - 0.01, segments + t.lip_height, Material::TopPiece));
 }
 
 }  // namespace
 
 int LobeSlotOf(Piece piece) {
   for (int i = 0; i < 3; ++i) {
-    if (kLobePieces[i] == piece) return i;
+    if (LobePieces[i] == piece) return i;
   }
   return -1;
 }

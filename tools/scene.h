@@ -30,17 +30,17 @@ FramePose PoseOf(const Mechanism& m, int mode, int position);
 // The pieces a solid can be: the part map (part_map.h) tells their surfaces
 // apart.
 enum class Piece {
-  kJournal,
-  kShaftCore,  // the shaft inside the grooves
-  kThinShaft,  // beyond the far lobe
-  kNearLobe,
-  kMiddleLobe,
-  kFarLobe,
-  kCylinderWall,
-  kCylinderRim,
-  kTopPieceDisc,  // the disc under the lower segments, with its side wall
-  kBar,
-  kLip,
+  Journal,
+  ShaftCore,  // the shaft inside the grooves
+  ThinShaft,  // beyond the far lobe
+  NearLobe,
+  MiddleLobe,
+  FarLobe,
+  CylinderWall,
+  CylinderRim,
+  TopPieceDisc,  // the disc under the lower segments, with its side wall
+  Bar,
+  Lip,
 };
 
 // The lobe slot (0 near, 1 middle, 2 far) a piece is, or -1.

@@ -7,9 +7,9 @@
 namespace render {
 namespace {
 
-constexpr double kGrainCell = 0.035;     // part units, about a pixel and a half
-constexpr double kGrainStrength = 0.05;  // share of brightness, either way
-constexpr double kFill = 0.25;           // the fill light's strength beside the key's 1.05
+constexpr double GrainCell = 0.035;     // part units, about a pixel and a half
+constexpr double GrainStrength = 0.05;  // share of brightness, either way
+constexpr double Fill = 0.25;           // the fill light's strength beside the key's 1.05
 
 // Direction toward the fill light: low from the front, a little right of
 // the camera, so that it lifts the faces toward the viewer but leaves the
@@ -82,32 +82,32 @@ Finish BlueSteel(double lightness) {
 // bytes in every frame and tell the eye nothing about the mechanism.
 Finish FinishOf(Part part) {
   switch (part) {
-    case Part::kJournalEndFace:
-    case Part::kJournalSide:
+    case Part::JournalEndFace:
+    case Part::JournalSide:
       return Steel(0.42);
-    case Part::kGrooveByJournal:
-    case Part::kGrooveNearMiddle:
-    case Part::kGrooveMiddleFar:
+    case Part::GrooveByJournal:
+    case Part::GrooveNearMiddle:
+    case Part::GrooveMiddleFar:
       return {{0.02, 0.02, 0.022}, 0.06, 0.02, 30.0, 0.0};  // deep: nothing mirrored
-    case Part::kMiddleBaseCircle:
-    case Part::kMiddleFlank:
-    case Part::kMiddleNose:
+    case Part::MiddleBaseCircle:
+    case Part::MiddleFlank:
+    case Part::MiddleNose:
       return BlueSteel(0.16);
-    case Part::kThinShaft:
+    case Part::ThinShaft:
       return Steel(0.13);
-    case Part::kBar:
+    case Part::Bar:
       return {{0.92, 0.66, 0.38}, 0.30, 0.18, 24.0, 0.0};
-    case Part::kLowerSegment:
+    case Part::LowerSegment:
       return {{0.064, 0.042, 0.019}, 0.30, 0.12, 24.0, 0.0};
-    case Part::kLip:
+    case Part::Lip:
       return {{1.0, 0.97, 0.80}, 0.42, 0.18, 24.0, 0.0};
-    case Part::kSideWall:
+    case Part::SideWall:
       return {{0.36, 0.22, 0.10}, 0.30, 0.12, 24.0, 0.0};
-    case Part::kCylinderOutside:
+    case Part::CylinderOutside:
       return {{0.033, 0.198, 0.05}, 0.16, 0.25, 24.0, 0.05};
-    case Part::kRim:
+    case Part::Rim:
       return {{0.06, 0.26, 0.08}, 0.16, 0.25, 24.0, 0.05};
-    case Part::kCylinderInner:
+    case Part::CylinderInner:
       return {{0.03, 0.17, 0.05}, 0.16, 0.1, 24.0, 0.0};
     default:
       return Steel(0.30);
@@ -137,9 +137,9 @@ Vec3 LightDirection() {
 }
 
 double Grain(Vec3 p) {
-  const double x = p.x / kGrainCell;
-  const double y = p.y / kGrainCell;
-  const double z = p.z / kGrainCell;
+  const double x = p.x / GrainCell;
+  const double y = p.y / GrainCell;
+  const double z = p.z / GrainCell;
   const double fx = std::floor(x);
   const double fy = std::floor(y);
   const double fz = std::floor(z);
@@ -158,20 +158,20 @@ double Grain(Vec3 p) {
       }
     }
   }
-  return 1.0 + kGrainStrength * value;
+  return 1.0 + GrainStrength * value;
 }
 
 Vec3 Shade(const Scene& scene, Part part, const Hit& hit, Vec3 point, Vec3 to_eye, bool lit) {
   const Finish f = FinishOf(part);
   Vec3 base = f.colour;
   if (IsTopPiece(part)) base = base * Grain(scene.top_piece.ToPart(point));
-  const double mark = part == Part::kJournalEndFace ? EndFaceMark(scene, point) : 1.0;
+  const double mark = part == Part::JournalEndFace ? EndFaceMark(scene, point) : 1.0;
   base = base * mark;
 
   const Vec3 n = hit.normal;
   const Vec3 l = LightDirection();
   const double sky = 0.55 + 0.45 * n.z;  // more ambient on faces turned up
-  Vec3 colour = base * (f.ambient * sky + kFill * std::max(0.0, Dot(n, FillDirection())));
+  Vec3 colour = base * (f.ambient * sky + Fill * std::max(0.0, Dot(n, FillDirection())));
   const Vec3 mirrored = n * (2.0 * Dot(n, to_eye)) - to_eye;
   colour =
       colour + Vec3{1.0, 1.0, 1.0} * (f.reflect * Surroundings(mirrored) * std::min(mark, 1.0));

@@ -7,7 +7,7 @@
 namespace render {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double Inf = std::numeric_limits<double>::infinity();
 
 // A ray brought into solid space: the cross-section line p + t q and the
 // height h + t dh along the axis.
@@ -44,8 +44,8 @@ bool CrossCircle(const LocalRay& r, Vec2 centre, double radius, double& t0, doub
 // Entry and exit of the line through a convex prism outline, with the outward
 // normals there (cross-section plane).
 struct Span {
-  double t_in = kInf;
-  double t_out = -kInf;
+  double t_in = Inf;
+  double t_out = -Inf;
   Vec2 n_in;
   Vec2 n_out;
 };
@@ -93,8 +93,8 @@ bool CrossOutline(const Solid& solid, const LocalRay& r, Span& span) {
 bool CrossSlab(const Solid& solid, const LocalRay& r, double& t0, double& t1, bool& low_first) {
   if (std::abs(r.dh) < 1e-15) {
     if (r.h < solid.h_low || r.h > solid.h_high) return false;
-    t0 = -kInf;
-    t1 = kInf;
+    t0 = -Inf;
+    t1 = Inf;
     low_first = true;
     return true;
   }
@@ -171,7 +171,7 @@ std::optional<Hit> IntersectTube(const Solid& solid, const LocalRay& r, double t
 Box BoundsOf(Vec3 origin, Vec3 axis, Vec3 across_s, Vec3 across_t, double radius, double h_low,
              double h_high) {
   // A box around the sweep of the circle of `radius` from h_low to h_high.
-  Box box{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}};
+  Box box{{Inf, Inf, Inf}, {-Inf, -Inf, -Inf}};
   for (const double h : {h_low, h_high}) {
     const Vec3 c = origin + axis * h;
     const Vec3 ext{radius * std::hypot(across_s.x, across_t.x),
@@ -202,7 +202,7 @@ Edge ArcEdge(Vec2 centre, double radius, double mid_angle, double half_span) {
   Edge e;
   e.arc = {centre, radius, mid_angle, half_span};
   e.mid_direction = {std::cos(mid_angle), std::sin(mid_angle)};
-  e.cos_half_span = half_span >= kPi ? -2.0 : std::cos(half_span);
+  e.cos_half_span = half_span >= Pi ? -2.0 : std::cos(half_span);
   return e;
 }
 
@@ -233,7 +233,7 @@ std::optional<Hit> Intersect(const Solid& solid, const Ray& ray, double t_min, d
 Solid MakeCylinder(Vec3 origin, Vec3 axis, Vec3 across_s, double radius, double h_low,
                    double h_high, Material material) {
   Solid s = Frame(origin, axis, across_s, h_low, h_high, material);
-  s.edges[0] = ArcEdge({0.0, 0.0}, radius, 0.0, kPi);
+  s.edges[0] = ArcEdge({0.0, 0.0}, radius, 0.0, Pi);
   s.edge_count = 1;
   s.bounds = BoundsOf(origin, axis, s.across_s, s.across_t, radius, h_low, h_high);
   return s;
@@ -258,7 +258,7 @@ Solid MakeBar(Vec3 origin, Vec3 axis, Vec3 across_s, double radius, double half_
   const double end_span = std::asin(half_width / radius);
   const double length = std::sqrt(radius * radius - half_width * half_width);
   s.edges[0] = ArcEdge({0.0, 0.0}, radius, 0.0, end_span);
-  s.edges[1] = ArcEdge({0.0, 0.0}, radius, kPi, end_span);
+  s.edges[1] = ArcEdge({0.0, 0.0}, radius, Pi, end_span);
   for (int side = 0; side < 2; ++side) {
     Edge& e = s.edges[static_cast<std::size_t>(2 + side)];
     const double sign = side == 0 ? 1.0 : -1.0;

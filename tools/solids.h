@@ -56,7 +56,7 @@ struct Edge {
   double to = 0.0;
 };
 
-enum class Material { kSteel, kJournalFace, kGreenPaint, kTopPiece };
+enum class Material { Steel, JournalFace, GreenPaint, TopPiece };
 
 struct Solid {
   bool tube = false;
@@ -70,14 +70,14 @@ struct Solid {
   int edge_count = 0;
   double inner_radius = 0.0;  // tube only
   double outer_radius = 0.0;  // tube only
-  Material material = Material::kSteel;
+  Material material = Material::Steel;
   Box bounds;
 };
 
 struct Hit {
   double t = 0.0;
   Vec3 normal;  // world, unit, facing out of the solid
-  Material material = Material::kSteel;
+  Material material = Material::Steel;
   bool end_face = false;   // hit on a face square to the axis (h_low or h_high)
   bool high_face = false;  // that face is the one at h_high
 };

@@ -73,9 +73,9 @@ constexpr double Dot(Vec2 a, Vec2 b) {
   return a.u * b.u + a.v * b.v;
 }
 
-inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double Pi = 3.14159265358979323846;
 constexpr double Radians(double degrees) {
-  return degrees * kPi / 180.0;
+  return degrees * Pi / 180.0;
 }
 
 }  // namespace render

@@ -11,9 +11,9 @@
 namespace render {
 namespace {
 
-constexpr int kW = 640;
-constexpr int kH = 480;
-constexpr double kBarTone = 120;
+constexpr int W = 640;
+constexpr int H = 480;
+constexpr double BarTone = 120;
 
 struct RuleCase {
   const char* name;
@@ -28,13 +28,13 @@ void PrintTo(const RuleCase& c, std::ostream* os) {
 // A 200 x 100 bar with the nose's square on its middle, over a black
 // background.
 PartMap NoseOnBar(int side) {
-  PartMap map{kW, kH, std::vector<Part>(static_cast<std::size_t>(kW) * kH, Part::kBackground)};
+  PartMap map{W, H, std::vector<Part>(static_cast<std::size_t>(W) * H, Part::Background)};
   for (int y = 100; y < 200; ++y) {
-    for (int x = 200; x < 400; ++x) map.parts[static_cast<std::size_t>(y) * kW + x] = Part::kBar;
+    for (int x = 200; x < 400; ++x) map.parts[static_cast<std::size_t>(y) * W + x] = Part::Bar;
   }
   for (int y = 150 - side / 2; y < 150 - side / 2 + side; ++y) {
     for (int x = 300 - side / 2; x < 300 - side / 2 + side; ++x) {
-      map.parts[static_cast<std::size_t>(y) * kW + x] = Part::kMiddleNose;
+      map.parts[static_cast<std::size_t>(y) * W + x] = Part::MiddleNose;
     }
   }
   return map;
@@ -47,25 +47,25 @@ TEST_P(VisibilityRuleTest, APartIsSeenWhenItsToneStandsTwelveLevelsApart) {
   const PartMap map = NoseOnBar(c.nose_side);
   std::vector<double> tone(map.parts.size(), 0.0);
   for (std::size_t i = 0; i < tone.size(); ++i) {
-    if (map.parts[i] == Part::kBar) tone[i] = kBarTone;
-    if (map.parts[i] == Part::kMiddleNose) tone[i] = c.nose_tone;
+    if (map.parts[i] == Part::Bar) tone[i] = BarTone;
+    if (map.parts[i] == Part::MiddleNose) tone[i] = c.nose_tone;
   }
-  const Seen seen = JudgePart(map, tone, Part::kMiddleNose);
+  const Seen seen = JudgePart(map, tone, Part::MiddleNose);
   EXPECT_EQ(seen.pixels, c.nose_side * c.nose_side);
-  EXPECT_EQ(seen.closest, Part::kBar);
-  EXPECT_DOUBLE_EQ(seen.contrast, std::abs(c.nose_tone - kBarTone));
+  EXPECT_EQ(seen.closest, Part::Bar);
+  EXPECT_DOUBLE_EQ(seen.contrast, std::abs(c.nose_tone - BarTone));
   EXPECT_EQ(seen.visible, c.seen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tones, VisibilityRuleTest,
-                         ::testing::Values(RuleCase{"ElevenLighter", kBarTone + 11, 20, false},
-                                           RuleCase{"TwelveLighter", kBarTone + 12, 20, true},
-                                           RuleCase{"ElevenDarker", kBarTone - 11, 20, false},
-                                           RuleCase{"TwelveDarker", kBarTone - 12, 20, true},
-                                           RuleCase{"SameTone", kBarTone, 20, false},
+                         ::testing::Values(RuleCase{"ElevenLighter", BarTone + 11, 20, false},
+                                           RuleCase{"TwelveLighter", BarTone + 12, 20, true},
+                                           RuleCase{"ElevenDarker", BarTone - 11, 20, false},
+                                           RuleCase{"TwelveDarker", BarTone - 12, 20, true},
+                                           RuleCase{"SameTone", BarTone, 20, false},
                                            // Far apart, but fewer pixels than the eye needs.
-                                           RuleCase{"TooSmall", kBarTone + 60, 12, false},
-                                           RuleCase{"JustLargeEnough", kBarTone + 60, 13, true}),
+                                           RuleCase{"TooSmall", BarTone + 60, 12, false},
+                                           RuleCase{"JustLargeEnough", BarTone + 60, 13, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

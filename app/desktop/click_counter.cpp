@@ -4,7 +4,7 @@
 
 namespace app {
 
-int ClickCounter::Press(std::uint32_t ms, int x, int y) {
+PressOutcome ClickCounter::Press(std::uint32_t ms, int x, int y) {
   const bool continues = count_ > 0 && ms - last_ms_ <= DoubleClickMs &&
                          std::abs(x - last_x_) <= DoubleClickRadius &&
                          std::abs(y - last_y_) <= DoubleClickRadius;
@@ -12,7 +12,15 @@ int ClickCounter::Press(std::uint32_t ms, int x, int y) {
   last_ms_ = ms;
   last_x_ = x;
   last_y_ = y;
-  return count_;
+  const bool second_of_pair = count_ % 2 == 0;
+  click_started_ = !second_of_pair;
+  return second_of_pair ? PressOutcome::DoubleClick : PressOutcome::None;
+}
+
+bool ClickCounter::Release(bool over_surface) {
+  const bool click = click_started_ && over_surface;
+  click_started_ = false;
+  return click;
 }
 
 }  // namespace app

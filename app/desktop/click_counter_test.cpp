@@ -3,45 +3,76 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace app {
 namespace {
 
-struct PressAt {
-  std::uint32_t ms;
-  int x;
-  int y;
-  int count;  // what the counter must say
+// A step is a left-button press at a time and window pixel, or a release
+// over the surface or away from it.
+struct Step {
+  enum Kind { Press, ReleaseOver, ReleaseAway } kind;
+  std::uint32_t ms = 0;
+  int x = 0;
+  int y = 0;
 };
 
-struct Sequence {
-  const char* name;
-  std::vector<PressAt> presses;
-};
+Step P(std::uint32_t ms, int x = 10, int y = 10) {
+  return {Step::Press, ms, x, y};
+}
+const Step R{Step::ReleaseOver};
+const Step r{Step::ReleaseAway};
 
-TEST(ClickCounterTest, CountsQuickPressesAtOneSpot) {
-  const std::vector<Sequence> cases = {
-      {"a lone press", {{1000, 10, 10, 1}}},
-      {"a double click", {{1000, 10, 10, 1}, {1200, 10, 10, 2}}},
-      {"a triple click", {{1000, 10, 10, 1}, {1200, 11, 10, 2}, {1400, 12, 9, 3}}},
-      {"at the time limit", {{1000, 10, 10, 1}, {1500, 10, 10, 2}}},
-      {"too slow", {{1000, 10, 10, 1}, {1501, 10, 10, 1}}},
-      {"at the radius", {{1000, 10, 10, 1}, {1100, 42, 10 - 32, 2}}},
-      {"too far across", {{1000, 10, 10, 1}, {1100, 43, 10, 1}}},
-      {"too far down", {{1000, 10, 10, 1}, {1100, 10, 43, 1}}},
-      {"a slow third press starts again",
-       {{1000, 10, 10, 1}, {1200, 10, 10, 2}, {1800, 10, 10, 1}, {1900, 10, 10, 2}}},
-      {"across the timestamp's wrap", {{0xFFFFFF00u, 5, 5, 1}, {0x00000010u, 5, 5, 2}}},
-      {"an earlier timestamp is not quick", {{5000, 5, 5, 1}, {4000, 5, 5, 1}}},
-  };
-  for (const Sequence& sequence : cases) {
-    ClickCounter counter;
-    for (std::size_t i = 0; i < sequence.presses.size(); ++i) {
-      const PressAt& press = sequence.presses[i];
-      EXPECT_EQ(counter.Press(press.ms, press.x, press.y), press.count)
-          << sequence.name << ", press " << i + 1;
+// What the viewer is told for `steps`: "C" a click, "D" a double click.
+std::string ToldFor(const std::vector<Step>& steps) {
+  ClickCounter counter;
+  std::string told;
+  for (const Step& step : steps) {
+    if (step.kind == Step::Press) {
+      if (counter.Press(step.ms, step.x, step.y) == PressOutcome::DoubleClick) told += "D";
+    } else if (counter.Release(step.kind == Step::ReleaseOver)) {
+      told += "C";
     }
+  }
+  return told;
+}
+
+struct ClickCase {
+  const char* name;
+  std::vector<Step> steps;
+  std::string want;
+};
+
+TEST(ClickCounterTest, TurnsPressesAndReleasesIntoClicksAndDoubleClicks) {
+  const ClickCase cases[] = {
+      // The click rule.
+      {"press and release", {P(1000), R}, "C"},
+      {"release away from the surface", {P(1000), r}, ""},
+      {"release without a press", {R}, ""},
+      {"one press, two releases", {P(1000), R, R}, "C"},
+      {"double click: a click, then the double click at the second press",
+       {P(1000), R, P(1200), R},
+       "CD"},
+      {"double click released away from the surface", {P(1000), R, P(1200), r}, "CD"},
+      {"third quick press starts a new click", {P(1000), R, P(1100), R, P(1200), R}, "CDC"},
+      {"fourth quick press is a double click again",
+       {P(1000), R, P(1100), R, P(1200), R, P(1300), R},
+       "CDCD"},
+      {"press away-released, then a clean click", {P(1000), r, P(2000), R}, "C"},
+      // What counts as quick presses at one spot.
+      {"at the time limit", {P(1000), R, P(1500), R}, "CD"},
+      {"too slow", {P(1000), R, P(1501), R}, "CC"},
+      {"at the radius", {P(1000), R, P(1100, 42, 10 - 32), R}, "CD"},
+      {"too far across", {P(1000), R, P(1100, 43, 10), R}, "CC"},
+      {"too far down", {P(1000), R, P(1100, 10, 43), R}, "CC"},
+      {"a slow third press starts again", {P(1000), R, P(1200), R, P(1800), R, P(1900), R}, "CDCD"},
+      {"across the timestamp's wrap", {P(0xFFFFFF00u, 5, 5), R, P(0x00000010u, 5, 5), R}, "CD"},
+      {"an earlier timestamp is not quick", {P(5000), R, P(4000), R}, "CC"},
+  };
+  for (const ClickCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ToldFor(c.steps), c.want);
   }
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/desktop/rect.h"
 #include "app/desktop/surface_layout.h"
 #include "frames/picture.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/desktop/surface_layout.h"
 #include "frames/layout_format.h"
 
 namespace app {

@@ -26,7 +26,7 @@
 #include "app/desktop/holder_source.h"
 #include "app/desktop/pixel_target.h"
 #include "app/desktop/present_pacer.h"
-#include "app/desktop/surface_layout.h"
+#include "app/desktop/rect.h"
 #include "frames/picture.h"
 
 namespace app {

@@ -63,7 +63,7 @@ class Canvas {
   std::vector<std::uint8_t> bytes_;
 };
 
-constexpr int kScales[] = {1, 2, 3};
+constexpr int Scales[] = {1, 2, 3};
 
 // A surface drawn, then `picture` presented on it.
 void ShowOnNewSurface(Presentation& presentation, Canvas& canvas, const FixturePicture& picture,
@@ -128,7 +128,7 @@ TEST(PresentationSends, TheWholeClientAreaFirstThenWhatChanged) {
       {"smaller after larger: the inner area", 640, 480, 4, 3, {2, 2, 639, 482}},
       {"larger after smaller: the inner area", 4, 3, 8, 6, {2, 2, 639, 482}},
   };
-  for (const int scale : kScales) {
+  for (const int scale : Scales) {
     for (const auto& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.what << " at scale " << scale);
       Presentation presentation(false, 0);
@@ -145,10 +145,10 @@ TEST(PresentationSends, TheWholeClientAreaFirstThenWhatChanged) {
   }
 }
 
-// A new window surface (SDL replaces it when the window changes size) is
+// A new window surface (a desktop replaces it when the window changes size) is
 // drawn in full with the picture already shown, and sent whole.
 TEST(PresentationSends, TheWholeClientAreaAgainAfterTheSurfaceIsDrawnAnew) {
-  for (const int scale : kScales) {
+  for (const int scale : Scales) {
     SCOPED_TRACE(scale);
     Presentation presentation(false, 0);
     Canvas first(scale);
@@ -169,7 +169,7 @@ TEST(PresentationSends, TheWholeClientAreaAgainAfterTheSurfaceIsDrawnAnew) {
 }
 
 TEST(PresentationDraws, ThePictureInBlocksAndUncoversTheFaceBehindASmallerOne) {
-  for (const int scale : kScales) {
+  for (const int scale : Scales) {
     SCOPED_TRACE(scale);
     Presentation presentation(false, 0);
     Canvas canvas(scale);

@@ -9,8 +9,8 @@
 // Invariants:
 //  1. All positions are in client-area pixels, the desktop's logical pixels;
 //     the surface's outer corner is the client origin, and the inner area
-//     starts EdgeWidth pixels right of and below it. Scaled() turns them into
-//     device pixels at a whole scale.
+//     starts EdgeWidth pixels right of and below it. Scaled() (rect.h) turns
+//     them into device pixels at a whole scale.
 //  2. SurfaceChrome() lists filled rectangles in painting order; painted in
 //     that order they give every surface pixel its edge or face colour, and
 //     the face rectangle is exactly the inner area.
@@ -21,7 +21,7 @@
 #include <array>
 #include <cstdint>
 
-#include "frames/picture.h"
+#include "app/desktop/rect.h"
 
 namespace app {
 
@@ -47,14 +47,6 @@ inline constexpr Rgb Highlight{255, 255, 255};     // outer line, bottom and rig
 inline constexpr Rgb Light{227, 227, 227};         // inner line, bottom and right
 inline constexpr Rgb Face{240, 240, 240};          // inner area not covered by a picture
 
-struct Rect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-  friend constexpr bool operator==(const Rect&, const Rect&) = default;
-};
-
 struct FilledRect {
   Rect rect;
   Rgb colour;
@@ -66,17 +58,17 @@ inline constexpr Rect InnerArea{EdgeWidth, EdgeWidth, InnerWidth, InnerHeight};
 // far corner, where the bottom and right lines, painted after them, run the
 // full length: the lit lines own the top-right and bottom-left corners.
 constexpr std::array<FilledRect, 9> SurfaceChrome() {
-  constexpr int w = SurfaceWidth;
-  constexpr int h = SurfaceHeight;
+  constexpr int W = SurfaceWidth;
+  constexpr int H = SurfaceHeight;
   return {{
-      {{0, 0, w - 1, 1}, ButtonShadow},  // outer top
-      {{0, 0, 1, h - 1}, ButtonShadow},  // outer left
-      {{w - 1, 0, 1, h}, Highlight},     // outer right
-      {{0, h - 1, w, 1}, Highlight},     // outer bottom
-      {{1, 1, w - 3, 1}, DarkShadow},    // inner top
-      {{1, 1, 1, h - 3}, DarkShadow},    // inner left
-      {{w - 2, 1, 1, h - 2}, Light},     // inner right
-      {{1, h - 2, w - 2, 1}, Light},     // inner bottom
+      {{0, 0, W - 1, 1}, ButtonShadow},  // outer top
+      {{0, 0, 1, H - 1}, ButtonShadow},  // outer left
+      {{W - 1, 0, 1, H}, Highlight},     // outer right
+      {{0, H - 1, W, 1}, Highlight},     // outer bottom
+      {{1, 1, W - 3, 1}, DarkShadow},    // inner top
+      {{1, 1, 1, H - 3}, DarkShadow},    // inner left
+      {{W - 2, 1, 1, H - 2}, Light},     // inner right
+      {{1, H - 2, W - 2, 1}, Light},     // inner bottom
       {InnerArea, Face},
   }};
 }
@@ -112,12 +104,6 @@ constexpr UncoveredArea UncoveredClientArea(Rect client, Rect surface) {
   return area;
 }
 
-// `r` on a window that gives each client pixel an s x s block of device
-// pixels.
-constexpr Rect Scaled(Rect r, int s) {
-  return {r.x * s, r.y * s, r.w * s, r.h * s};
-}
-
 inline constexpr Rect ClientArea{0, 0, ClientWidth, ClientHeight};
 inline constexpr Rect SurfaceArea{0, 0, SurfaceWidth, SurfaceHeight};
 
@@ -130,25 +116,10 @@ constexpr Rect ClipToClient(Rect r) {
   return {x, y, std::max(right - x, 0), std::max(bottom - y, 0)};
 }
 
-// The smallest rectangle holding both; an empty one adds nothing.
-constexpr Rect Union(Rect a, Rect b) {
-  if (a.w == 0 || a.h == 0) return b;
-  if (b.w == 0 || b.h == 0) return a;
-  const int x = std::min(a.x, b.x);
-  const int y = std::min(a.y, b.y);
-  return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
-}
-
 // Whether window position (x, y), `scale` window pixels to a client pixel,
 // lies over the client area.
 constexpr bool OverClientArea(int x, int y, int scale) {
   return x >= 0 && x < ClientWidth * scale && y >= 0 && y < ClientHeight * scale;
-}
-
-// Whether a picture can be drawn: it has pixels, a size and rows long enough.
-constexpr bool Drawable(const frames::Picture& picture) {
-  return picture.pixels != nullptr && picture.width > 0 && picture.height > 0 &&
-         picture.pitch >= picture.width * frames::BytesPerPixel;
 }
 
 }  // namespace app

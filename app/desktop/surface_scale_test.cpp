@@ -18,7 +18,7 @@ struct ScaleCase {
   double want_y;
 };
 
-const ScaleCase kScaleCases[] = {
+const ScaleCase ScaleCases[] = {
     {"inner top-left corner", 2, 2, 0.0, 0.0},
     {"one pixel lower", 2, 3, 0.0, H / 764},
     {"lowest visible inner row", 2, 483, 0.0, H * 481 / 764},
@@ -31,7 +31,7 @@ const ScaleCase kScaleCases[] = {
 };
 
 TEST(SurfaceScale, MapsClientPixelsToUserUnits) {
-  for (const ScaleCase& c : kScaleCases) {
+  for (const ScaleCase& c : ScaleCases) {
     SCOPED_TRACE(c.name);
     const SurfacePoint p = ClientToSurface(c.client_x, c.client_y);
     EXPECT_FLOAT_EQ(p.x, static_cast<float>(c.want_x));

@@ -13,7 +13,7 @@ struct Utf16Case {
 
 constexpr char16_t R = ReplacementCharacter;
 
-const Utf16Case kUtf16Cases[] = {
+const Utf16Case Utf16Cases[] = {
     {"nothing", "", u""},
     {"the command characters", "+-,./* ", u"+-,./* "},
     {"two-byte letter", "\xC3\xA9", u"\u00E9"},
@@ -35,7 +35,7 @@ const Utf16Case kUtf16Cases[] = {
 };
 
 TEST(Utf8ToUtf16, DecodesTypedTextIntoCodeUnits) {
-  for (const Utf16Case& c : kUtf16Cases) {
+  for (const Utf16Case& c : Utf16Cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Utf8ToUtf16(c.utf8), c.want);
   }

@@ -254,10 +254,10 @@ struct WaylandWindow::Callbacks {
     const int x = static_cast<int>(std::floor(w.pointer_x_));
     const int y = static_cast<int>(std::floor(w.pointer_y_));
     if (down) {
-      if (w.clicks_.Press(w.counter_.Press(ms, x, y)) == PressOutcome::DoubleClick) {
+      if (w.counter_.Press(ms, x, y) == PressOutcome::DoubleClick) {
         w.handlers_->HandlePointerDoubleClick();
       }
-    } else if (w.clicks_.Release(OverClientArea(x, y, 1))) {
+    } else if (w.counter_.Release(OverClientArea(x, y, 1))) {
       w.handlers_->HandlePointerClick();
     }
   }

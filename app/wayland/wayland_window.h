@@ -9,8 +9,7 @@
 // pixel is a whole s x s block. Typed characters come from the compositor's
 // keymap (keyboard.h), Esc from the Escape symbol alone; held keys repeat at
 // the compositor's rate (key_repeat.h). Pointer moves are reported in the
-// surface's user scale, clicks and double clicks by ClickCounter and
-// ClickTracker.
+// surface's user scale, clicks and double clicks by ClickCounter.
 //
 // Invariants:
 //  1. Create makes the surface and its toplevel hidden; ShowWindow makes
@@ -39,7 +38,6 @@
 #include <vector>
 
 #include "app/desktop/click_counter.h"
-#include "app/desktop/click_tracker.h"
 #include "app/desktop/holder_source.h"
 #include "app/desktop/key_repeat.h"
 #include "app/desktop/presenting_desktop.h"
@@ -152,7 +150,6 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   double pointer_y_ = 0;
   int buttons_ = 0;
   ClickCounter counter_;
-  ClickTracker clicks_;
 };
 
 // Opens the window on the compositor WAYLAND_DISPLAY names (or wayland-0),

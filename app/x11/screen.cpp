@@ -1,12 +1,13 @@
 #include "app/x11/screen.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "app/x11/window_properties.h"
 
 namespace app::x11 {
 
@@ -43,23 +44,15 @@ class XScreen final : public ScreenQueries {
   }
 
   Rect UsableArea(Rect monitor) override {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
     Rect usable = monitor;
-    if (XGetWindowProperty(display_, root_, workarea_, 0, 4, False, XA_CARDINAL, &type, &format,
-                           &items, &after, &data) == Success &&
-        type == XA_CARDINAL && format == 32 && items >= 4) {
-      const auto* values = reinterpret_cast<const long*>(data);
-      const int x = std::max(monitor.x, static_cast<int>(values[0]));
-      const int y = std::max(monitor.y, static_cast<int>(values[1]));
-      const int right = std::min(monitor.x + monitor.w, static_cast<int>(values[0] + values[2]));
-      const int bottom = std::min(monitor.y + monitor.h, static_cast<int>(values[1] + values[3]));
+    if (const auto values = FourCardinals(display_, root_, workarea_)) {
+      const auto& v = *values;
+      const int x = std::max(monitor.x, static_cast<int>(v[0]));
+      const int y = std::max(monitor.y, static_cast<int>(v[1]));
+      const int right = std::min(monitor.x + monitor.w, static_cast<int>(v[0] + v[2]));
+      const int bottom = std::min(monitor.y + monitor.h, static_cast<int>(v[1] + v[3]));
       if (right > x && bottom > y) usable = {x, y, right - x, bottom - y};
     }
-    if (data != nullptr) XFree(data);
     return usable;
   }
 

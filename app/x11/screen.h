@@ -18,7 +18,7 @@
 #include <memory>
 #include <span>
 
-#include "app/desktop/surface_layout.h"
+#include "app/desktop/rect.h"
 
 struct _XDisplay;
 

@@ -26,6 +26,16 @@ bool Convertible(const XImage* image) {
 
 }  // namespace
 
+Visual* TrueColourVisual(Display* display, int screen, int& depth) {
+  depth = DefaultDepth(display, screen);
+  Visual* visual = DefaultVisual(display, screen);
+  if (visual->c_class == TrueColor) return visual;
+  XVisualInfo info{};
+  if (XMatchVisualInfo(display, screen, 24, TrueColor, &info) == 0) return nullptr;
+  depth = info.depth;
+  return info.visual;
+}
+
 std::unique_ptr<WindowImage> WindowImage::Create(Display* display, Visual* visual, int depth,
                                                  int width, int height) {
   const PixelFormat format({visual->red_mask, visual->green_mask, visual->blue_mask});

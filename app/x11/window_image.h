@@ -31,6 +31,11 @@
 
 namespace app::x11 {
 
+// The visual to draw with: the screen's own where it is true colour (depth
+// 16, 24 or 30 alike), else a true-colour one of depth 24; null where the
+// screen offers none. `depth` is set to the visual's depth.
+Visual* TrueColourVisual(Display* display, int screen, int& depth);
+
 class WindowImage {
  public:
   // Null where `visual` is no true-colour visual this can draw on.

@@ -65,4 +65,21 @@ bool SetWindowProperties(Display* display, Window window, const Atoms& atoms, Re
   return true;
 }
 
+std::optional<std::array<long, 4>> FourCardinals(Display* display, Window window, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::array<long, 4>> values;
+  if (XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type, &format,
+                         &items, &after, &data) == Success &&
+      type == XA_CARDINAL && format == 32 && items == 4) {
+    values.emplace();
+    std::memcpy(values->data(), data, sizeof *values);
+  }
+  if (data != nullptr) XFree(data);
+  return values;
+}
+
 }  // namespace app::x11

@@ -1,8 +1,29 @@
 #include "app/x11/x11_desktop.h"
 
+#include <exception>
+
+#include "app/x11/x11_errors.h"
 #include "app/x11/x11_window.h"
 
 namespace app::x11 {
+
+std::unique_ptr<X11Window> OpenX11Window(const DesktopOptions& options,
+                                         const HolderFactory& make_holders,
+                                         std::unique_ptr<ScreenQueries> screen) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return nullptr;
+  auto window = std::make_unique<X11Window>(options, display, std::move(screen));
+  WatchErrors();
+  window->Create();
+  // Last, so that pictures still being decoded are waited for as late as
+  // possible.
+  try {
+    window->TakeHolders(make_holders());
+  } catch (const std::exception& error) {
+    window->Fatal(error.what());
+  }
+  return window;
+}
 
 std::unique_ptr<Desktop> OpenX11Desktop(const DesktopOptions& options,
                                         const HolderFactory& make_holders) {

@@ -6,8 +6,10 @@
 // This is the viewer's own X11 layer: where X11 is the desktop's choice it
 // starts in the time it takes to connect, create one window and one image,
 // without the fifty libraries, the second connection and the round trips of
-// a general toolkit. Where no X server answers at DISPLAY, the viewer turns
-// to a Wayland compositor if one is announced (app/wayland).
+// a general toolkit. It serves every X server that answers at DISPLAY and
+// offers a true-colour visual of any depth; where none answers it returns
+// null and the caller turns to a Wayland compositor if one is announced
+// (app/wayland).
 //
 // The window itself is X11Window (x11_window.h); its picture a WindowImage,
 // its placement and pacing from ScreenQueries (screen.h), its X errors
@@ -20,7 +22,8 @@
 //     it was given, where it cannot serve the display; otherwise the window
 //     exists, hidden, with every holder decoded.
 //  3. A lost connection, or our window destroyed under us, ends the process
-//     with status 1 and one line (ReportLostDisplay, app/desktop/ending.h).
+//     with status 1 and one line (app/xlib/lost_display.h, x11_errors.h).
+//     So does a server with no true-colour visual (ReportNoDisplay).
 #pragma once
 
 #include <functional>

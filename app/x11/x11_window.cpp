@@ -1,21 +1,20 @@
 #include "app/x11/x11_window.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
-#include <exception>
 #include <string>
 #include <thread>
 
 #include "app/desktop/desktop_scale.h"
 #include "app/desktop/ending.h"
+#include "app/desktop/surface_layout.h"
 #include "app/desktop/surface_scale.h"
 #include "app/identity.h"
+#include "app/x11/event_state.h"
 #include "app/x11/typed_keys.h"
 #include "app/x11/x11_errors.h"
 #include "app/xlib/xft_dpi.h"
@@ -25,34 +24,11 @@
 namespace app::x11 {
 namespace {
 
-// The visual to draw with: the screen's own where it is true colour (depth
-// 16, 24 or 30 alike), else a true-colour one of depth 24; null where the
-// screen offers none.
-Visual* TrueColourVisual(Display* display, int screen, int& depth) {
-  depth = DefaultDepth(display, screen);
-  Visual* visual = DefaultVisual(display, screen);
-  if (visual->c_class == TrueColor) return visual;
-  XVisualInfo info{};
-  if (XMatchVisualInfo(display, screen, 24, TrueColor, &info) == 0) return nullptr;
-  depth = info.depth;
-  return info.visual;
-}
-
 // Whether a window manager runs: it alone may redirect the root's children.
 bool WindowManagerRuns(Display* display, Window root) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display, root, &attributes) != 0 &&
          (attributes.all_event_masks & SubstructureRedirectMask) != 0;
-}
-
-int ViewerButtons(unsigned state) {
-  return ((state & Button1Mask) ? LeftButton : 0) | ((state & Button3Mask) ? RightButton : 0) |
-         ((state & Button2Mask) ? MiddleButton : 0);
-}
-
-int ViewerModifiers(unsigned state) {
-  return ((state & ShiftMask) ? ShiftKey : 0) | ((state & ControlMask) ? CtrlKey : 0) |
-         ((state & Mod1Mask) ? AltKey : 0);
 }
 
 // The window's class: the program's choice, else the app id.
@@ -199,18 +175,9 @@ void X11Window::Repaint(Rect r) {
 // the client alone was: the window manager places the frame's corner where
 // the client asked to be, so the decorations first hang off to one side.
 void X11Window::CentreFrame() {
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  long extents[4] = {0, 0, 0, 0};  // left, right, top, bottom
-  if (XGetWindowProperty(display_, window_, atoms_[NetFrameExtents], 0, 4, False, XA_CARDINAL,
-                         &type, &format, &items, &after, &data) == Success &&
-      type == XA_CARDINAL && format == 32 && items == 4) {
-    std::memcpy(extents, data, sizeof extents);
-  }
-  if (data != nullptr) XFree(data);
+  // left, right, top, bottom
+  const std::array<long, 4> extents =
+      FourCardinals(display_, window_, atoms_[NetFrameExtents]).value_or(std::array<long, 4>{});
   if (extents[0] == 0 && extents[1] == 0 && extents[2] == 0 && extents[3] == 0) return;
   framed_ = true;
   int x = 0;
@@ -269,9 +236,8 @@ void X11Window::Dispatch(XEvent& event, SurfaceEvents& handlers) {
     }
     case ButtonPress: {
       const XButtonEvent& press = event.xbutton;
-      if (press.button == Button1 &&
-          clicks_.Press(counter_.Press(static_cast<std::uint32_t>(press.time), press.x, press.y)) ==
-              PressOutcome::DoubleClick) {
+      if (press.button == Button1 && clicks_.Press(static_cast<std::uint32_t>(press.time), press.x,
+                                                   press.y) == PressOutcome::DoubleClick) {
         handlers.HandlePointerDoubleClick();
       }
       break;
@@ -314,24 +280,6 @@ void X11Window::Dispatch(XEvent& event, SurfaceEvents& handlers) {
     default:
       break;
   }
-}
-
-std::unique_ptr<X11Window> OpenX11Window(const DesktopOptions& options,
-                                         const HolderFactory& make_holders,
-                                         std::unique_ptr<ScreenQueries> screen) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return nullptr;
-  auto window = std::make_unique<X11Window>(options, display, std::move(screen));
-  WatchErrors();
-  window->Create();
-  // Last, so that pictures still being decoded are waited for as late as
-  // possible.
-  try {
-    window->TakeHolders(make_holders());
-  } catch (const std::exception& error) {
-    window->Fatal(error.what());
-  }
-  return window;
 }
 
 }  // namespace app::x11

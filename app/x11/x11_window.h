@@ -8,7 +8,7 @@
 // where the window fits the usable area. Typed characters come from the
 // key's symbol in the keyboard's current mapping (typed_keys.h), Esc from
 // the Escape key symbol alone. Pointer moves are reported in the surface's
-// user scale, clicks and double clicks by ClickCounter and ClickTracker.
+// user scale, clicks and double clicks by ClickCounter.
 //
 // Invariants:
 //  1. Create makes the window hidden; ShowWindow maps it. At the first
@@ -30,7 +30,6 @@
 #include <memory>
 
 #include "app/desktop/click_counter.h"
-#include "app/desktop/click_tracker.h"
 #include "app/desktop/holder_source.h"
 #include "app/desktop/presenting_desktop.h"
 #include "app/x11/screen.h"
@@ -88,8 +87,7 @@ class X11Window final : public PresentingDesktop {
   Presentation presentation_;
   bool refresh_known_ = false;  // the display's rate asked for (after frame 0)
 
-  ClickCounter counter_;
-  ClickTracker clicks_;
+  ClickCounter clicks_;
   bool focused_ = false;
 };
 

@@ -1,7 +1,7 @@
 // How a desktop on an X display tells that the display has gone: the
 // connection closed, or an error naming its own window as no longer there.
-// Both the viewer's own X11 window and the SDL desktop (on X11) watch with
-// these, in the same words.
+// Every desktop on an X display watches with these, so that all of them say
+// it in the same words.
 //
 // Invariants:
 //  1. EndOnLostConnection never returns: it prints one line

@@ -1,7 +1,6 @@
 // The desktop's density on X11: Xft.dpi in the display's resource database,
-// where GNOME and KDE publish it (192 at 200 %). Read by the viewer's own X11
-// window and by the SDL desktop on X11 (SDL neither scales nor reports it),
-// so it lives outside both desktops' folders.
+// where GNOME and KDE publish it (192 at 200 %). Any desktop on an X display
+// reads it here, so it lives outside the desktop folders.
 //
 // Invariants:
 //  1. 0 where the display has no resource database or no Xft.dpi in it, or

@@ -24,7 +24,7 @@ using app::testing::FixtureHolders;
 using app::testing::HeadlessDesktop;
 using app::testing::HeadlessEvent;
 
-constexpr long long kLoadingPumps = 35;
+constexpr long long LoadingPumps = 35;
 
 std::unique_ptr<HeadlessDesktop> OpenHeadless(bool wait_for_refresh, int refresh_hz,
                                               int scale = 1) {
@@ -52,7 +52,7 @@ TEST(HeadlessStartUp, FrameZeroGoesOutWholeAtTheFirstPumpAndNothingMoreWhileLoad
     auto desktop = OpenHeadless(false, 0, scale);
     const frames::Picture& frame0 = desktop->HolderPicture(1);
     long long presented_while_loading = -1;
-    RunLoop(*desktop, kLoadingPumps, [&](long long pump, const engine::AnimationState&) {
+    RunLoop(*desktop, LoadingPumps, [&](long long pump, const engine::AnimationState&) {
       if (pump == 1) {
         EXPECT_EQ(desktop->Presentations(), 1);
         EXPECT_EQ(desktop->LastPresented(), frame0.pixels);
@@ -74,11 +74,11 @@ TEST(HeadlessStartUp, FrameZeroGoesOutWholeAtTheFirstPumpAndNothingMoreWhileLoad
 TEST(HeadlessLoop, EachTickPresentsTheFrameItsStateNames) {
   auto desktop = OpenHeadless(false, 0);
   int checked = 0;
-  RunLoop(*desktop, kLoadingPumps + 50, [&](long long pump, const engine::AnimationState& state) {
-    if (pump <= kLoadingPumps) return;
+  RunLoop(*desktop, LoadingPumps + 50, [&](long long pump, const engine::AnimationState& state) {
+    if (pump <= LoadingPumps) return;
     // The frame shown in this pump is the one the tick before it chose
     // (no input came, so the state still names it): holder index + 1.
-    EXPECT_EQ(desktop->Presentations(), 1 + (pump - kLoadingPumps)) << pump;
+    EXPECT_EQ(desktop->Presentations(), 1 + (pump - LoadingPumps)) << pump;
     const int holder = state.Position + engine::FramesPerCycle * state.Mode + 1;
     EXPECT_EQ(desktop->LastPresented(), desktop->HolderPicture(holder).pixels) << pump;
     ++checked;
@@ -104,14 +104,14 @@ TEST(HeadlessLoop, FramesArePacedOnePeriodApart) {
       {"no refresh signal: 60 Hz", true, 0, nanoseconds(16'666'666)},
       {"pacing off", false, 60, nanoseconds(0)},
   };
-  constexpr long long kTicks = 20;
+  constexpr long long Ticks = 20;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto desktop = OpenHeadless(c.wait, c.hz);
     const auto start = desktop->Now();
-    RunLoop(*desktop, kLoadingPumps + kTicks, [](long long, const engine::AnimationState&) {});
-    EXPECT_EQ(desktop->Presentations(), 1 + kTicks);
-    EXPECT_EQ(desktop->Now() - start, kTicks * c.period)
+    RunLoop(*desktop, LoadingPumps + Ticks, [](long long, const engine::AnimationState&) {});
+    EXPECT_EQ(desktop->Presentations(), 1 + Ticks);
+    EXPECT_EQ(desktop->Now() - start, Ticks * c.period)
         << "frame 0 at once, then one period before each tick's frame";
   }
 }
@@ -126,18 +126,18 @@ TEST(HeadlessLoopDeathTest, EscCloseAndDoubleClickEndTheProcessWithSuccess) {
       {"Esc", {app::testing::EscapeKey{}}},
       {"the window manager's close", {app::testing::CloseRequest{}}},
       {"a double click",
-       {app::testing::LeftPress{1}, app::testing::LeftRelease{100, 100},
-        app::testing::LeftPress{2}}},
+       {app::testing::LeftPress{1000, 100, 100}, app::testing::LeftRelease{100, 100},
+        app::testing::LeftPress{1200, 100, 100}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EXIT(
         {
           auto desktop = OpenHeadless(false, 0);
-          LoopHarness harness(*desktop, kLoadingPumps + 10);
+          LoopHarness harness(*desktop, LoadingPumps + 10);
           app::TwoModeBucketLifter window(harness);
           harness.Before([&](long long pump) {
-            if (pump != kLoadingPumps + 2) return;
+            if (pump != LoadingPumps + 2) return;
             for (const HeadlessEvent& event : c.events) desktop->Inject(event);
           });
           try {

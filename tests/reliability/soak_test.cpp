@@ -16,8 +16,8 @@
 namespace reliability {
 namespace {
 
-constexpr long long kLoadingPumps = 35;
-constexpr long long kTicks = 1000000;
+constexpr long long LoadingPumps = 35;
+constexpr long long Ticks = 1000000;
 
 TEST(Soak, MillionTicksAtFullPaceDoNotGrow) {
   // Full-size pictures, so that every tick copies a whole frame to the window.
@@ -26,19 +26,19 @@ TEST(Soak, MillionTicksAtFullPaceDoNotGrow) {
   auto desktop = std::make_unique<app::testing::HeadlessDesktop>(
       options, std::make_unique<app::testing::FixtureHolders>(640, 480));
 
-  LoopHarness harness(*desktop, kLoadingPumps + kTicks);
+  LoopHarness harness(*desktop, LoadingPumps + Ticks);
   app::TwoModeBucketLifter window(harness);
   long resident_early = 0;
   long peak_early = 0;
   long long ticks_seen = 0;
   harness.Before([&](long long pump) {
     // A move at the inner top-left corner sets the pace to 0.
-    if (pump == kLoadingPumps + 1) desktop->Inject(app::testing::PointerMotion{2, 2, 0});
+    if (pump == LoadingPumps + 1) desktop->Inject(app::testing::PointerMotion{2, 2, 0});
   });
   harness.After([&](long long pump, long long) {
-    if (pump <= kLoadingPumps) return;
+    if (pump <= LoadingPumps) return;
     ++ticks_seen;
-    if (pump == kLoadingPumps + 1000) {
+    if (pump == LoadingPumps + 1000) {
       resident_early = ResidentKiB();
       peak_early = PeakResidentKiB();
     }
@@ -48,8 +48,8 @@ TEST(Soak, MillionTicksAtFullPaceDoNotGrow) {
   } catch (const LoopDone&) {
   }
 
-  EXPECT_EQ(ticks_seen, kTicks);
-  EXPECT_EQ(desktop->Presentations(), 1 + kTicks) << "frame 0, then one frame per tick";
+  EXPECT_EQ(ticks_seen, Ticks);
+  EXPECT_EQ(desktop->Presentations(), 1 + Ticks) << "frame 0, then one frame per tick";
   EXPECT_EQ(window.State().Delay, 0.0f);
   const long resident_end = ResidentKiB();
   const long peak_end = PeakResidentKiB();

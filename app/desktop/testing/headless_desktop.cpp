@@ -75,7 +75,7 @@ void HeadlessDesktop::Dispatch(const HeadlessEvent& event, SurfaceEvents& handle
                    handlers.HandlePointerMove(move.buttons, move.modifiers, at.x, at.y);
                  },
                  [&](const LeftPress& press) {
-                   if (clicks_.Press(press.clicks) == PressOutcome::DoubleClick) {
+                   if (clicks_.Press(press.ms, press.x, press.y) == PressOutcome::DoubleClick) {
                      handlers.HandlePointerDoubleClick();
                    }
                  },

@@ -2,7 +2,7 @@
 // into memory of its own, what would go to a display is recorded, and the
 // events a test queues are turned into handler calls by the same rules the
 // real desktops follow (typed text as UTF-16 code units, Esc from its key,
-// pointer positions in the surface's user scale, clicks by ClickTracker).
+// pointer positions in the surface's user scale, clicks by ClickCounter).
 //
 // Time does not pass on its own: a presentation that the pacing would hold
 // moves the desktop's own clock on by the wait instead of sleeping, and
@@ -23,7 +23,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/desktop/click_tracker.h"
+#include "app/desktop/click_counter.h"
 #include "app/desktop/presenting_desktop.h"
 
 namespace app::testing {
@@ -41,9 +41,12 @@ struct PointerMotion {
   int buttons = 0;
   int modifiers = 0;
 };
-// The left button going down, the `clicks`-th of quick presses at one spot.
+// The left button going down at client pixel (x, y), at the window system's
+// time `ms`.
 struct LeftPress {
-  int clicks = 1;
+  std::uint32_t ms = 0;
+  int x = 0;
+  int y = 0;
 };
 // The left button coming up at client pixel (x, y).
 struct LeftRelease {
@@ -101,7 +104,7 @@ class HeadlessDesktop final : public PresentingDesktop {
   // Kept between pumps with its capacity, as a window system keeps its
   // event queue: a flood grows it once.
   std::vector<HeadlessEvent> queue_;
-  ClickTracker clicks_;
+  ClickCounter clicks_;
   Clock::time_point now_{};
   bool shown_ = false;
   long long presentations_ = 0;

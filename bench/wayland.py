@@ -1,0 +1,325 @@
+#!/usr/bin/python3
+"""The viewer on native Wayland beside the viewer on X11 and swayimg.
+
+usage: bench/wayland.py BUILD_DIR [ROUNDS]
+  e.g. /usr/bin/python3 bench/wayland.py build-test 11
+
+BUILD_DIR is a build with the tests on (its tests/reference_frames written,
+as ./dev test or `ctest -R e2e_reference_frames` leaves them). One Xvfb hosts
+a Weston nested in it (X11 backend, pixman renderer); in ROUNDS rounds (at
+least 11), in an order that changes from round to round, each of these is
+launched, watched and ended:
+
+- x11: the viewer as an X client of that Xvfb;
+- wayland: the viewer as a native client of the Weston (DISPLAY unset);
+- swayimg: the same 36 frames as an animated GIF at 20 ms a frame (made here
+  from the reference frames), a Wayland image viewer drawing into wl_shm
+  buffers;
+- sway: the viewer on a headless sway (no X server; no first-picture time).
+
+Per launch: the time from launch until the first picture is seen on the
+screen (grabs of the Xvfb screen, or of Weston's output window in it, every
+few ms until they show a whole frame); then, after a second of settling,
+the processor time over 5 s as a percentage of one core (utime + stime from
+/proc/PID/stat), the thread count, the peak resident set (VmHWM) at the end,
+and, for the viewer on Weston, what the mappings of the decoration stack
+(libdecor, its Cairo plugin and what that brings: Cairo, Pango, fontconfig,
+FreeType, HarfBuzz, ...) hold (Rss and Pss from /proc/PID/smaps). Only the
+program's own process counts: the X server's and the compositor's work for
+it does not.
+
+Prints medians (and ranges) as a markdown table, the targets for the viewer
+on Wayland with PASS or FAIL, and the command.
+"""
+
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image, ImageChops
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+sys.path.insert(0, HERE)
+from startup import orders  # noqa: E402
+from viewer_harness import (CLIENT_SIZE, Frames, Sway, SwayViewer, Weston, XServer,  # noqa: E402
+                            centred_client_origin, edge_corner_at, find_client)
+
+SCREEN = (1920, 1440)
+WESTON_OUTPUT = (1000, 800)
+# Weston's panel along the top of its output, with a clock that changes.
+PANEL_HEIGHT = 40
+PICTURE = (640, 480)
+SETTLE_S = 1.0
+CPU_WINDOW_S = 5.0
+POLL_GAP_S = 0.003
+FIRST_PICTURE_TIMEOUT_S = 30
+# A grab within this mean difference per channel (0..255) of a frame shows
+# that frame whole. swayimg draws the GIF's colours a little off its decoded
+# frames (about 0.75); any other frame, or a half-drawn one, is 5 or more
+# away, but for the few twins of the animation, which count alike here.
+PICTURE_DISTANCE = 2.0
+TICKS = os.sysconf("SC_CLK_TCK")
+# Libraries that decorations drawn by the client bring into the process.
+DECORATION_STACK = re.compile(
+    r"libdecor|cairo|pango|fontconfig|freetype|harfbuzz|pixman|png16|fribidi|libthai|"
+    r"datrie|graphite2|glib-2|gobject-2|gio-2|gmodule-2|brotli|expat|libbz2|/fonts/")
+
+
+def status_field(pid, name):
+    with open(f"/proc/{pid}/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith(name + ":"))
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def cpu_percent(pid, seconds=CPU_WINDOW_S):
+    start_ticks, start = cpu_ticks(pid), time.monotonic()
+    time.sleep(seconds)
+    ticks, end = cpu_ticks(pid), time.monotonic()
+    return 100.0 * (ticks - start_ticks) / TICKS / (end - start)
+
+
+def smaps_kb(pid, pattern):
+    """Rss and Pss (kB) of the mappings whose path matches `pattern`, and the
+    names of those files."""
+    rss = pss = 0
+    names = set()
+    counting = False
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for line in smaps:
+            fields = line.split()
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+$", fields[0]):
+                path = fields[5] if len(fields) > 5 else ""
+                counting = bool(pattern.search(path))
+                if counting:
+                    names.add(os.path.basename(path))
+            elif counting and fields[0] == "Rss:":
+                rss += int(fields[1])
+            elif counting and fields[0] == "Pss:":
+                pss += int(fields[1])
+    return rss, pss, names
+
+
+def end(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def wait_for_picture(process, launched, grab, locate, frames):
+    """Seconds from `launched` until a grab shows a whole frame: `grab`
+    returns an image, `locate` crops from it what would be a client area of
+    the viewer (or returns None), and frames.identify() judges that. The
+    time is that of the end of the grab that showed it."""
+    while time.monotonic() - launched < FIRST_PICTURE_TIMEOUT_S:
+        if process.poll() is not None:
+            raise RuntimeError(f"{process.args} ended with status {process.returncode}")
+        image = grab()
+        seen = time.monotonic()
+        client = locate(image) if image is not None else None
+        if client is not None and frames.identify(client).distance <= PICTURE_DISTANCE:
+            return seen - launched
+        time.sleep(POLL_GAP_S)
+    raise RuntimeError(f"{process.args}: no picture within {FIRST_PICTURE_TIMEOUT_S} s")
+
+
+def client_at_edge(image):
+    """The viewer's client area in a grab, found by its sunken edge."""
+    corner = find_client(image)
+    if corner is None:
+        return None
+    return image.crop((*corner, corner[0] + CLIENT_SIZE[0], corner[1] + CLIENT_SIZE[1]))
+
+
+def measure(process, first_picture, decorations=False):
+    """One launch's figures, the process ended afterwards."""
+    try:
+        figures = {"first_ms": first_picture() * 1000 if first_picture else None}
+        time.sleep(SETTLE_S)
+        figures["threads"] = status_field(process.pid, "Threads")
+        figures["cpu"] = cpu_percent(process.pid)
+        figures["hwm"] = status_field(process.pid, "VmHWM")
+        if decorations:
+            figures["deco_rss"], figures["deco_pss"], figures["deco_names"] = smaps_kb(
+                process.pid, DECORATION_STACK)
+        return figures
+    finally:
+        end(process)
+
+
+class Programs:
+    """The programs of a round, each a function that launches it and returns
+    its figures."""
+
+    def __init__(self, viewer, server, weston, sway, frames, gif, gif_frames):
+        self.viewer, self.server, self.weston, self.sway = viewer, server, weston, sway
+        self.frames, self.gif, self.gif_frames = frames, gif, gif_frames
+
+    def x11(self):
+        x, y = centred_client_origin(SCREEN)
+        env = {k: v for k, v in self.server.env().items() if k != "WAYLAND_DISPLAY"}
+        launched = time.monotonic()
+        process = subprocess.Popen([self.viewer], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+
+        def grab():
+            return self.server.grab_root(x, y, *CLIENT_SIZE)
+
+        def locate(image):
+            return image if edge_corner_at(image, 0, 0, 1) else None
+        return measure(process, lambda: wait_for_picture(process, launched, grab, locate,
+                                                                 self.frames))
+
+    def wayland(self):
+        launched = time.monotonic()
+        process = subprocess.Popen([self.viewer], env=self.weston.env(),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return measure(process, lambda: wait_for_picture(process, launched, self.weston.grab,
+                                                         client_at_edge, self.frames),
+                       decorations=True)
+
+    def settled_output(self):
+        """Weston's output once two grabs 50 ms apart agree: the window of the
+        program before has gone from it."""
+        before = self.weston.grab()
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            now = self.weston.grab()
+            if ImageChops.difference(before, now).getbbox() is None:
+                return now
+            before = now
+        raise RuntimeError("Weston's output did not settle within 30 s")
+
+    def swayimg(self):
+        desktop = self.settled_output()
+        launched = time.monotonic()
+        process = subprocess.Popen(["swayimg", self.gif], env=self.weston.env(),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def locate(image):
+            # swayimg's window is the picture alone, wherever Weston puts it:
+            # the one area of the output below the panel that changed. As the
+            # viewer's client area, so that identify() finds it.
+            box = ImageChops.difference(desktop, image).crop(
+                (0, PANEL_HEIGHT, *image.size)).getbbox()
+            if box is None or (box[2] - box[0], box[3] - box[1]) != PICTURE:
+                return None
+            x, y = box[0], box[1] + PANEL_HEIGHT
+            return image.crop((x - 2, y - 2, x - 2 + CLIENT_SIZE[0], y - 2 + CLIENT_SIZE[1]))
+        return measure(process, lambda: wait_for_picture(process, launched, self.weston.grab,
+                                                         locate, self.gif_frames))
+
+    def sway_viewer(self):
+        viewer = SwayViewer(self.sway, self.viewer).__enter__()
+        try:
+            viewer.find_window()
+            if not viewer.wait_for_frame(self.frames).clear():
+                raise RuntimeError("the viewer on sway showed no frame")
+            return measure(viewer.process, None)
+        finally:
+            viewer.__exit__(None, None, None)
+
+
+def write_gif(reference_dir, scratch):
+    """The 36 reference frames as an endlessly looping GIF at 20 ms a frame,
+    and a folder of its frames as decoded (GIF keeps at most 256 colours a
+    frame), in the reference frames' own layout."""
+    pictures = []
+    for index in range(36):
+        with Image.open(os.path.join(reference_dir, f"frame_{index:02d}.ppm")) as picture:
+            pictures.append(picture.convert("RGB"))
+    gif = os.path.join(scratch, "frames.gif")
+    pictures[0].save(gif, save_all=True, append_images=pictures[1:], duration=20, loop=0)
+    decoded = os.path.join(scratch, "decoded")
+    os.mkdir(decoded)
+    with Image.open(gif) as animation:
+        for index in range(36):
+            animation.seek(index)
+            animation.convert("RGB").save(os.path.join(decoded, f"frame_{index:02d}.ppm"))
+    return gif, decoded
+
+
+def cell(values, digits=1):
+    values = [v for v in values if v is not None]
+    if not values:
+        return "-"
+    middle = statistics.median(values)
+    return f"{middle:,.{digits}f} ({min(values):,.{digits}f}–{max(values):,.{digits}f})"
+
+
+def main():
+    build = sys.argv[1]
+    rounds = max(11, int(sys.argv[2]) if len(sys.argv) > 2 else 11)
+    viewer = os.path.abspath(os.path.join(build, "app", "bimodulift-viewer"))
+    reference = os.path.join(build, "tests", "reference_frames")
+    names = ["x11", "wayland", "swayimg", "sway"]
+    results = {name: [] for name in names}
+    with tempfile.TemporaryDirectory() as scratch:
+        gif, decoded = write_gif(reference, scratch)
+        frames, gif_frames = Frames(reference), Frames(decoded)
+        with XServer(screen=SCREEN) as server, \
+                Weston(server, size=WESTON_OUTPUT, pixman=True) as weston, \
+                Sway() as sway:
+            programs = Programs(viewer, server, weston, sway, frames, gif, gif_frames)
+            run = {"x11": programs.x11, "wayland": programs.wayland,
+                   "swayimg": programs.swayimg, "sway": programs.sway_viewer}
+            for name in names:  # warm the caches once
+                run[name]()
+            for order in orders(names, rounds):
+                for name in order:
+                    results[name].append(run[name]())
+
+    def column(name, key):
+        return [r[key] for r in results[name]]
+
+    labels = {"x11": "viewer, X11 (Xvfb)", "wayland": "viewer, Wayland (Weston)",
+              "swayimg": "swayimg, Wayland (Weston)", "sway": "viewer, Wayland (sway)"}
+    print(f"{rounds} rounds, programs alternating; median (min–max)\n")
+    print("| program | launch → first picture, ms | VmHWM, kB | CPU, % of a core | threads |")
+    print("|---|---|---|---|---|")
+    for name in names:
+        print(f"| {labels[name]} | {cell(column(name, 'first_ms'))} | "
+              f"{cell(column(name, 'hwm'), 0)} | {cell(column(name, 'cpu'), 2)} | "
+              f"{cell(column(name, 'threads'), 0)} |")
+    deco = results["wayland"]
+    print(f"\nviewer on Weston, decoration stack (libdecor, its plugin and what they load): "
+          f"Rss {cell([r['deco_rss'] for r in deco], 0)} kB, "
+          f"Pss {cell([r['deco_pss'] for r in deco], 0)} kB")
+    print("  files: " + ", ".join(sorted(set().union(*(r["deco_names"] for r in deco)))))
+
+    med = {name: {key: statistics.median(column(name, key))
+                  for key in ("hwm", "cpu", "threads")} for name in names}
+    for name in ("x11", "wayland", "swayimg"):
+        med[name]["first_ms"] = statistics.median(column(name, "first_ms"))
+    targets = [
+        ("Wayland peak on Weston ≤ 61,440 kB", med["wayland"]["hwm"] <= 61440),
+        ("Wayland peak on sway ≤ 51,200 kB", med["sway"]["hwm"] <= 51200),
+        ("Wayland CPU ≤ X11 CPU + 1 point", med["wayland"]["cpu"] <= med["x11"]["cpu"] + 1),
+        ("Wayland CPU < swayimg's", med["wayland"]["cpu"] < med["swayimg"]["cpu"]),
+        ("Wayland first picture ≤ X11's + 50 ms",
+         med["wayland"]["first_ms"] <= med["x11"]["first_ms"] + 50),
+        ("1 thread on Weston and on sway",
+         all(t == 1 for name in ("wayland", "sway") for t in column(name, "threads"))),
+    ]
+    print("\ntargets for the viewer on Wayland (medians):")
+    for label, met in targets:
+        print(f"  {'PASS' if met else 'FAIL'}  {label}")
+    print(f"\ncommand: /usr/bin/python3 bench/wayland.py {build} {rounds}")
+
+
+if __name__ == "__main__":
+    main()
