@@ -409,9 +409,9 @@ void WaylandWindow::Lost() {
     ReportLostDisplay("the Wayland compositor reported protocol error " + std::to_string(code) +
                       " on " + (interface != nullptr ? interface->name : "an object"));
   }
-  ReportLostDisplay(error != 0 && error != EPIPE
-                        ? std::string("the Wayland connection failed: ") + std::strerror(error)
-                        : std::string("the Wayland compositor closed the connection"));
+  const bool closed = error == 0 || error == EPIPE || error == ECONNRESET;
+  ReportLostDisplay(closed ? std::string("the Wayland compositor closed the connection")
+                           : std::string("the Wayland connection failed: ") + std::strerror(error));
 }
 
 // The buffer scale: the largest scale of the outputs the surface is on

@@ -378,8 +378,10 @@ class Weston:
         # while it is still being drawn scaled.
         config = os.path.join(self.runtime_dir, "weston.ini")
         with open(config, "w") as ini:
+            # No panel either: Weston may place a window at the top of the
+            # output, where the panel would cover the client's top edge.
             ini.write("[shell]\nanimation=none\nstartup-animation=none\n"
-                      "close-animation=none\nfocus-animation=none\n")
+                      "close-animation=none\nfocus-animation=none\npanel-position=none\n")
         self._process = subprocess.Popen(
             ["weston", f"--config={config}", "--backend=x11-backend.so", f"--socket={self.socket}",
              f"--width={self.size[0]}", f"--height={self.size[1]}", f"--scale={self.scale}",
