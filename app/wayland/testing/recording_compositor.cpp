@@ -32,8 +32,8 @@ struct RecordingCompositor::Server {
       wl_global_create(display, &zxdg_decoration_manager_v1_interface, 1, this,
                        Bind<&zxdg_decoration_manager_v1_interface>);
     }
-    wl_event_loop_add_fd(wl_display_get_event_loop(display), wake[0], WL_EVENT_READABLE, Woken,
-                         this);
+    woken = wl_event_loop_add_fd(wl_display_get_event_loop(display), wake[0], WL_EVENT_READABLE,
+                                 Woken, this);
     thread = std::thread([this] {
       wl_event_loop* loop = wl_display_get_event_loop(display);
       while (running) {
@@ -45,6 +45,7 @@ struct RecordingCompositor::Server {
   ~Server() {
     Run([this] { running = false; });
     thread.join();
+    wl_event_source_remove(woken);
     wl_display_destroy_clients(display);
     wl_display_destroy(display);
     close(wake[0]);
@@ -215,6 +216,7 @@ struct RecordingCompositor::Server {
   std::string socket;
   std::thread thread;
   int wake[2] = {-1, -1};  // a task is queued
+  wl_event_source* woken = nullptr;
   mutable std::mutex mutex;
   std::condition_variable ran_cv;
   std::deque<std::function<void()>> tasks;  // guarded by mutex
