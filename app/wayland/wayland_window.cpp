@@ -427,7 +427,7 @@ void WaylandWindow::Rescale() {
   if (scale == scale_) return;
   scale_ = scale;
   // Buffers of the old size are of no more use; the surface is drawn anew.
-  buffers_->Drop();
+  if (buffers_ != nullptr) buffers_->Drop();
   front_ = nullptr;
 }
 
