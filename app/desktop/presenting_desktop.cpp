@@ -1,6 +1,7 @@
 #include "app/desktop/presenting_desktop.h"
 
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "app/desktop/ending.h"
@@ -22,7 +23,13 @@ void PresentingDesktop::EndProcess() {
   EndWith(EXIT_SUCCESS);
 }
 
-void PresentingDesktop::TakeHoldersOrFail(std::unique_ptr<HolderSource> holders) {
+void PresentingDesktop::TakeHolders(const HolderFactory& make_holders) {
+  std::unique_ptr<HolderSource> holders;
+  try {
+    holders = make_holders();
+  } catch (const std::exception& error) {
+    Fatal(error.what());
+  }
   if (!Shown().TakeHolders(std::move(holders))) Fatal("no frame holders");
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/desktop/desktop.h"
+#include "app/desktop/holder_source.h"
 #include "app/desktop/presentation.h"
 
 namespace app {
@@ -20,11 +21,15 @@ class PresentingDesktop : public Desktop {
   void AssignPicture(const frames::Picture& picture) final;
   [[noreturn]] void EndProcess() final;
 
+  // Hands the holders `make_holders` supplies to the presentation; fatal
+  // where making them fails or there are none. Called last when a desktop
+  // opens, so that pictures still being decoded are waited for as late as
+  // possible.
+  void TakeHolders(const HolderFactory& make_holders);
+
  protected:
   // The desktop's presentation, for as long as the desktop lives.
   virtual Presentation& Shown() = 0;
-  // Hands the holders to the presentation; fatal where there are none.
-  void TakeHoldersOrFail(std::unique_ptr<HolderSource> holders);
 };
 
 }  // namespace app

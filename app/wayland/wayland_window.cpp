@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <string>
 
 #include "app/desktop/ending.h"
@@ -320,10 +319,6 @@ void WaylandWindow::Create() {
   Rescale();
 }
 
-void WaylandWindow::TakeHolders(std::unique_ptr<HolderSource> holders) {
-  TakeHoldersOrFail(std::move(holders));
-}
-
 void WaylandWindow::ShowWindow() {
   toplevel_->Map();
   // Nothing can be drawn before the first configure, which compositors
@@ -559,13 +554,7 @@ std::unique_ptr<WaylandWindow> OpenWaylandWindow(const DesktopOptions& options,
   if (display == nullptr) return nullptr;
   auto window = std::make_unique<WaylandWindow>(options, display);
   window->Create();
-  // Last, so that pictures still being decoded are waited for as late as
-  // possible.
-  try {
-    window->TakeHolders(make_holders());
-  } catch (const std::exception& error) {
-    window->Fatal(error.what());
-  }
+  window->TakeHolders(make_holders);
   return window;
 }
 

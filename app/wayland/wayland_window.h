@@ -70,7 +70,6 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   // The surface and its toplevel, hidden. A compositor without what the
   // window needs ends the process with one line saying so.
   void Create();
-  void TakeHolders(std::unique_ptr<HolderSource> holders);
 
   void ShowWindow() override;
   void PumpEvents(SurfaceEvents& handlers) override;

@@ -1,7 +1,5 @@
 #include "app/x11/x11_desktop.h"
 
-#include <exception>
-
 #include "app/x11/x11_errors.h"
 #include "app/x11/x11_window.h"
 
@@ -15,13 +13,7 @@ std::unique_ptr<X11Window> OpenX11Window(const DesktopOptions& options,
   auto window = std::make_unique<X11Window>(options, display, std::move(screen));
   WatchErrors();
   window->Create();
-  // Last, so that pictures still being decoded are waited for as late as
-  // possible.
-  try {
-    window->TakeHolders(make_holders());
-  } catch (const std::exception& error) {
-    window->Fatal(error.what());
-  }
+  window->TakeHolders(make_holders);
   return window;
 }
 

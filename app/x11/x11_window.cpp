@@ -112,10 +112,6 @@ void X11Window::Create() {
   presentation_.DrawSurface(image_->Target(), scale_);
 }
 
-void X11Window::TakeHolders(std::unique_ptr<HolderSource> holders) {
-  TakeHoldersOrFail(std::move(holders));
-}
-
 void X11Window::ShowWindow() {
   XMapRaised(display_, window_);
   XFlush(display_);

@@ -53,7 +53,6 @@ class X11Window final : public PresentingDesktop {
   // The window and its image, hidden. A display with no visual it can draw
   // on ends the process with one line saying so.
   void Create();
-  void TakeHolders(std::unique_ptr<HolderSource> holders);
 
   void ShowWindow() override;
   void PumpEvents(SurfaceEvents& handlers) override;

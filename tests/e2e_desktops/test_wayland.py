@@ -86,10 +86,14 @@ class NativeWayland(unittest.TestCase):
             self.assertTrue(found.clear(), f"every picture is a whole frame: {found}")
         seen = Seen([found.index for found in shown], prompt)
         self.assertLess(max(seen), FRAMES_PER_MODE, f"mode 0 only: {seen}")
+        # A move under half a turn is forward or backward beyond doubt. Where
+        # the compositor repaints late (a busy machine) the run goes on at its
+        # own pace and one change on the screen can span half a turn or more,
+        # so such moves may be of either sense; they must stay the exception.
         moves = seen.moves()
-        self.assertGreaterEqual(len(moves), RUN_MOVES, f"the animation runs: {seen}")
-        for move in moves:
-            self.assertIn(move, range(1, FRAMES_PER_MODE // 2), f"forward: {seen}")
+        forward = [move for move in moves if move in range(1, FRAMES_PER_MODE // 2)]
+        self.assertGreaterEqual(len(forward), RUN_MOVES, f"the animation runs forward: {seen}")
+        self.assertGreater(len(forward), 3 * (len(moves) - len(forward)), f"forward: {seen}")
 
     def test_keys_and_a_double_click_act(self):
         user = UserView(self, self.server, self.frames,

@@ -27,7 +27,7 @@ HeadlessDesktop::HeadlessDesktop(const DesktopOptions& options,
       width_(ClientWidth * scale),
       height_(ClientHeight * scale),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {
-  TakeHoldersOrFail(std::move(holders));
+  TakeHolders([&holders] { return std::move(holders); });
   presentation_.DrawSurface(Target(), scale_);
 }
 
