@@ -47,7 +47,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
 from startup import orders  # noqa: E402
 from viewer_harness import (CLIENT_SIZE, Frames, Sway, SwayViewer, Weston, XServer,  # noqa: E402
-                            centred_client_origin, edge_corner_at, find_client)
+                            centred_client_origin, edge_corner_at, end_process, find_client)
 
 SCREEN = (1920, 1440)
 WESTON_OUTPUT = (1000, 800)
@@ -109,16 +109,6 @@ def smaps_kb(pid, pattern):
     return rss, pss, names
 
 
-def end(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-
-
 def wait_for_picture(process, launched, grab, locate, frames):
     """Seconds from `launched` until a grab shows a whole frame: `grab`
     returns an image, `locate` crops from it what would be a client area of
@@ -157,7 +147,7 @@ def measure(process, first_picture, decorations=False):
                 process.pid, DECORATION_STACK)
         return figures
     finally:
-        end(process)
+        end_process(process)
 
 
 class Programs:

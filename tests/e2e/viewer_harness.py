@@ -336,11 +336,11 @@ class WindowManager:
             xlib.destroy_window(probe)
 
     def __exit__(self, *exc):
-        _end(self._process)
+        end_process(self._process)
         return False
 
 
-def _end(process):
+def end_process(process):
     if process and process.poll() is None:
         process.terminate()
         try:
@@ -408,7 +408,7 @@ class Weston:
 
     def stop(self):
         """Ends the compositor (SIGTERM) and waits for it."""
-        _end(self._process)
+        end_process(self._process)
 
     def __exit__(self, *exc):
         self.stop()
@@ -592,7 +592,7 @@ class Sway:
         typed goes away, and a client that binds the keyboard after that is
         sent no keymap at all; a new keyboard gives the seat one again."""
         if self._keyboard:
-            _end(self._keyboard)
+            end_process(self._keyboard)
             self._wait_for(lambda: not self.keyboards(), timeout, "the old keyboard to go")
         self._keyboard = self.popen(["wtype", "-p", "F24", "-s", str(self._KEYBOARD_MS)])
         self._wait_for(self.keyboards, timeout, "a keyboard on the seat")
@@ -641,8 +641,8 @@ class Sway:
         return os.path.join(target_dir, name)
 
     def __exit__(self, *exc):
-        _end(self._keyboard)
-        _end(self._process)
+        end_process(self._keyboard)
+        end_process(self._process)
         for folder in (self.runtime_dir, self._programs):
             if folder:
                 shutil.rmtree(folder, ignore_errors=True)
