@@ -176,6 +176,26 @@ TEST_F(WaylandProtocolTest, HeldBuffersAreNotReusedUntilReleased) {
   EXPECT_LE(window_->BufferCount(), ShmBuffers::MaxBuffers);
 }
 
+// A compositor may ask for the next frame at once, as Weston does when its
+// output was idle: pictures still go out no sooner than one refresh of the
+// output after the last. The output here refreshes 4 times a second, so the
+// second picture cannot be committed within 250 ms of the first.
+TEST_F(WaylandProtocolTest, PicturesGoOutAtMostOncePerRefreshOfTheOutput) {
+  compositor_.AddOutput(4000);
+  Open();
+  const auto before_first = Clock::now();
+  Show();
+  const auto attached = [&] {
+    const std::vector<std::string> all = compositor_.Requests();
+    return std::count_if(all.begin(), all.end(), [](const std::string& r) {
+      return r.rfind("wl_surface.attach(wl_buffer", 0) == 0;
+    });
+  };
+  window_->AssignPicture(window_->HolderPicture(2));
+  ASSERT_TRUE(PumpUntil([&] { return attached() >= 2; }, "the second picture"));
+  EXPECT_GE(Clock::now() - before_first, std::chrono::milliseconds(250));
+}
+
 class WaylandProtocolEndingTest : public WaylandProtocolTest {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }

@@ -100,7 +100,7 @@ struct WaylandWindow::Callbacks {
       auto* output =
           static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
       wl_output_add_listener(output, &OutputListener, data);
-      w.outputs_.push_back({output, name, 1});
+      w.outputs_.push_back({output, name, 1, 0});
     } else {
       w.shell_->Bind(registry, name, named, version);
     }
@@ -113,14 +113,22 @@ struct WaylandWindow::Callbacks {
     std::erase(w.entered_, gone->output);
     wl_output_destroy(gone->output);
     w.outputs_.erase(gone);
-    w.Rescale();
+    w.FollowOutputs();
   }
   static constexpr wl_registry_listener RegistryListener{Global, GlobalRemove};
 
   // --- Outputs ---
   static void Geometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                        std::int32_t, const char*, const char*, std::int32_t) {}
-  static void Mode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
+  static void Mode(void* data, wl_output* output, std::uint32_t flags, std::int32_t /*width*/,
+                   std::int32_t /*height*/, std::int32_t refresh_mhz) {
+    if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
+    WaylandWindow& w = Of(data);
+    for (Output& o : w.outputs_) {
+      if (o.output == output) o.refresh_hz = (std::max(refresh_mhz, 0) + 500) / 1000;
+    }
+    w.FollowOutputs();
+  }
   static void OutputDone(void*, wl_output*) {}
   static void OutputName(void*, wl_output*, const char*) {}
   static void OutputScale(void* data, wl_output* output, std::int32_t factor) {
@@ -128,7 +136,7 @@ struct WaylandWindow::Callbacks {
     for (Output& o : w.outputs_) {
       if (o.output == output) o.scale = std::max(factor, 1);
     }
-    w.Rescale();
+    w.FollowOutputs();
   }
   static constexpr wl_output_listener OutputListener{Geometry,    Mode,       OutputDone,
                                                      OutputScale, OutputName, OutputName};
@@ -139,12 +147,12 @@ struct WaylandWindow::Callbacks {
     if (std::find(w.entered_.begin(), w.entered_.end(), output) == w.entered_.end()) {
       w.entered_.push_back(output);
     }
-    w.Rescale();
+    w.FollowOutputs();
   }
   static void Leave(void* data, wl_surface* /*surface*/, wl_output* output) {
     WaylandWindow& w = Of(data);
     std::erase(w.entered_, output);
-    w.Rescale();
+    w.FollowOutputs();
   }
   static constexpr wl_surface_listener SurfaceListener{Enter, Leave};
 
@@ -316,7 +324,7 @@ void WaylandWindow::Create() {
   }
   // The outputs' scales, the seat's devices and the keymap.
   Roundtrip();
-  Rescale();
+  FollowOutputs();
 }
 
 void WaylandWindow::ShowWindow() {
@@ -409,16 +417,22 @@ void WaylandWindow::Lost() {
                            : std::string("the Wayland connection failed: ") + std::strerror(error));
 }
 
-// The buffer scale: the largest scale of the outputs the surface is on
-// (before it is on any, of all outputs, so that the first picture is drawn
-// at the scale it will most likely need).
-void WaylandWindow::Rescale() {
+// The buffer scale and the pace from the outputs the surface is on (before
+// it is on any, from all outputs, so that the first picture is drawn at the
+// scale it will most likely need): the largest scale, so that the picture
+// is crisp on every one, and the highest refresh rate, so that no output
+// waits for a picture.
+void WaylandWindow::FollowOutputs() {
   int scale = 1;
+  int refresh_hz = 0;
   for (const Output& o : outputs_) {
     const bool on =
         entered_.empty() || std::find(entered_.begin(), entered_.end(), o.output) != entered_.end();
-    if (on) scale = std::max(scale, o.scale);
+    if (!on) continue;
+    scale = std::max(scale, o.scale);
+    refresh_hz = std::max(refresh_hz, o.refresh_hz);
   }
+  presentation_.SetRefreshHz(refresh_hz);
   if (scale == scale_) return;
   scale_ = scale;
   // Buffers of the old size are of no more use; the surface is drawn anew.
@@ -426,17 +440,20 @@ void WaylandWindow::Rescale() {
   front_ = nullptr;
 }
 
-// Commits the assigned picture (or the surface anew) once the compositor
-// asks for a frame, or one refresh period after the last commit where it
-// does not.
+// Commits the assigned picture (or the surface anew) one refresh period
+// after the last commit at the soonest: once the compositor has asked for a
+// frame by then, else at that time where a free buffer allows. A compositor
+// may ask again well within a period (Weston repaints soon after a commit
+// to an idle output), and each picture drawn costs the same as on a screen
+// that shows it.
 void WaylandWindow::PresentPaced() {
   const auto give_up = Clock::now() + presentation_.Period();
   for (;;) {
     const auto now = Clock::now();
     // The compositor asked for the next frame (or none is awaited).
     const bool asked = frame_ == nullptr;
-    const Clock::duration wait = !asked && options_.wait_for_refresh ? presentation_.WaitBefore(now)
-                                                                     : Clock::duration::zero();
+    const Clock::duration wait =
+        options_.wait_for_refresh ? presentation_.WaitBefore(now) : Clock::duration::zero();
     // Without the compositor's word (the window hidden, or the compositor
     // slow) no buffer is added: the one it holds comes back at its repaint.
     if (wait <= Clock::duration::zero() && Draw(asked)) return;

@@ -20,7 +20,10 @@
 //     returns: at the compositor's frame callback, or, where none comes
 //     (the window hidden), one refresh period after the last commit at the
 //     latest. So PumpEvents never waits longer than one period, and commits
-//     at most once per frame callback while the callbacks come.
+//     at most once per frame callback while the callbacks come, and never
+//     sooner than one period after the last (the period of the highest
+//     refresh rate among the outputs the surface is on, 60 Hz where none
+//     is reported).
 //  3. A buffer the compositor holds is never drawn into; each commit
 //     damages only the device rectangle the presentation changed.
 //  4. The window has the client size, or the size of a maximizing configure
@@ -92,6 +95,7 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
     wl_output* output = nullptr;
     std::uint32_t name = 0;
     int scale = 1;
+    int refresh_hz = 0;  // of the current mode; 0 where not reported
   };
 
   Presentation& Shown() override { return presentation_; }
@@ -102,7 +106,7 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   void Roundtrip();
   void Dispatch(Clock::duration timeout);
   [[noreturn]] void Lost();
-  void Rescale();
+  void FollowOutputs();
   void PresentPaced();
   bool Draw(bool may_grow);
   void Type(std::uint32_t key);

@@ -99,6 +99,13 @@ struct RecordingCompositor::Server {
     if (kind == "xdg_surface") xdg_surface = made;
     if (kind == "xdg_toplevel") toplevel = made;
     if (kind == "wl_callback") frames.push_back(made);
+    if (kind == "wl_output") {
+      wl_output_send_geometry(made, 0, 0, 0, 0, WL_OUTPUT_SUBPIXEL_UNKNOWN, "recording", "output",
+                              WL_OUTPUT_TRANSFORM_NORMAL);
+      wl_output_send_mode(made, WL_OUTPUT_MODE_CURRENT, 1000, 800, refresh_mhz);
+      wl_output_send_scale(made, 1);
+      wl_output_send_done(made);
+    }
   }
 
   static int Dispatch(const void* /*implementation*/, void* target, std::uint32_t /*opcode*/,
@@ -236,6 +243,7 @@ struct RecordingCompositor::Server {
   std::uint32_t pending = 0;        // the buffer attached, by id
   std::vector<std::uint32_t> held;  // buffers committed and not released
   bool hold = false;
+  int refresh_mhz = 0;  // of the output, where offered
 };
 
 RecordingCompositor::RecordingCompositor(bool decorations)
@@ -284,6 +292,14 @@ void RecordingCompositor::HoldBuffers(bool hold) {
   server_->Run([&] {
     server_->hold = hold;
     if (!hold) server_->Release();
+  });
+}
+
+void RecordingCompositor::AddOutput(int refresh_mhz) {
+  server_->Run([&] {
+    server_->refresh_mhz = refresh_mhz;
+    wl_global_create(server_->display, &wl_output_interface, 2, server_.get(),
+                     Server::Bind<&wl_output_interface>);
   });
 }
 

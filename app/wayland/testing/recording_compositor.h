@@ -48,6 +48,9 @@ class RecordingCompositor {
   void Close();
   // Keeps every committed buffer from now on (true) or releases them all.
   void HoldBuffers(bool hold);
+  // Offers an output of 1000 x 800 pixels at scale 1 whose current mode
+  // refreshes at `refresh_mhz`; before the window connects.
+  void AddOutput(int refresh_mhz);
 
  private:
   struct Server;
