@@ -348,6 +348,12 @@ void WaylandWindow::PumpEvents(SurfaceEvents& handlers) {
     commit_due_ = false;
   }
   if (wl_display_flush(display_) < 0 && errno != EAGAIN) Lost();
+  if (picture_committed_ && !told_picture_committed_) {
+    // On its way to the compositor, which shows it while the decorations
+    // catch up.
+    told_picture_committed_ = true;
+    toplevel_->FirstPictureCommitted();
+  }
   handlers_ = nullptr;
 }
 
@@ -499,6 +505,7 @@ bool WaylandWindow::Draw(bool may_grow) {
   buffer->stale = {};
   Rect damage = whole;
   if (has_picture) {
+    picture_committed_ = true;
     const Rect changed = ClipTo(presentation_.Present(target, scale_, Clock::now()), width, height);
     if (!anew) damage = changed;
   } else {

@@ -477,10 +477,29 @@ TEST_P(WaylandScaleTest, FirstPresentShowsEveryClientPixelAsACrispBlock) {
 INSTANTIATE_TEST_SUITE_P(Outputs, WaylandScaleTest, ::testing::Values(1, 2),
                          [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
+// libdecor's title bar, dark, above the client area, shows the caption in
+// light text once the first picture is out. Weston places the window by its
+// geometry at the first commit, which libdecor gives without the bar: the
+// bar's upper part may be above the output, but the text's lower part shows.
 TEST_F(WaylandWindowTest, DecoratedByLibdecorWhereTheCompositorDrawsNone) {
   StartWeston();
   Open();
   EXPECT_TRUE(window_->DrawnByLibdecor());
+  ASSERT_NO_FATAL_FAILURE(ShowWith(1));
+  ASSERT_GE(origin_.y, 8) << "the title bar is off the output";
+  const auto light_in_title_bar = [&] {
+    const Shot shot(observer_, weston_->OutputWindow());
+    int light = 0;
+    // Between the bar's left end and the fade before its buttons.
+    for (int y = std::max(origin_.y - 20, 0); y < origin_.y - 2; ++y) {
+      for (int x = origin_.x + 32; x < origin_.x + ClientWidth - 5 * 32; ++x) {
+        const Rgb c = shot.At(x, y);
+        light += c.r > 0x80 && c.g > 0x80 && c.b > 0x80 ? 1 : 0;
+      }
+    }
+    return light;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return light_in_title_bar() > 40; }, "the caption in the title bar"));
 }
 
 TEST_F(WaylandWindowTest, LaterPicturesReplaceTheFirstInTheirBuffers) {
