@@ -20,6 +20,7 @@
 #include "app/x11/x11_desktop.h"
 #include "frames/built_in_layout.h"
 #include "frames/holder_set.h"
+#include "frames/jpeg_decoder.h"
 
 namespace app {
 namespace {
@@ -55,9 +56,11 @@ std::unique_ptr<Desktop> OpenDesktop(const DesktopOptions& given) {
   frames::HolderDecoding decoding(frames::BuiltInLayout(), frames::ReleaseBuiltInLayout);
   const HolderFactory make_holders = [&decoding] {
     auto holders = std::make_unique<DecodedHolders>(decoding.Finish());
-    // The heap still holds what the decoder worked in, freed but resident:
-    // given back before the window's buffers add theirs.
+    // The heap still holds what the decoder worked in, freed but resident,
+    // and the decoder's code is resident too: both given back before the
+    // window's buffers add theirs.
     malloc_trim(0);
+    frames::JpegDecoder::ReleaseLibraryPages();
     return holders;
   };
   std::string unanswered;

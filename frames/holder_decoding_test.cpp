@@ -2,12 +2,17 @@
 // decoder frame by frame, the same error whatever order the threads meet bad
 // holders in, and no thread left behind.
 #include <dirent.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +68,56 @@ TEST(HolderDecoding, PicturesAreThoseOfOneDecoderFrameByFrame) {
     const Picture& picture = set.Holder(k);
     ASSERT_EQ(picture.pitch, pitch);
     EXPECT_EQ(std::memcmp(picture.pixels, expected.data(), expected.size()), 0);
+  }
+}
+
+// The file of the library that decodes, as the process maps it.
+std::string DecoderLibrary() {
+  Dl_info info{};
+  if (dladdr(dlsym(RTLD_DEFAULT, "tjDecompress2"), &info) == 0) return {};
+  char path[PATH_MAX];
+  return realpath(info.dli_fname, path) != nullptr ? path : "";
+}
+
+// Kilobytes of `file`'s code that are resident. (Its symbol tables are
+// read by the dynamic linker whenever any symbol is looked up.)
+int ResidentCodeKb(const std::string& file) {
+  std::ifstream smaps("/proc/self/smaps");
+  int kb = 0;
+  bool counted = false;
+  for (std::string line; std::getline(smaps, line);) {
+    std::istringstream fields(line);
+    std::string first;
+    std::string second;
+    fields >> first >> second;
+    if (first == "Rss:") {
+      if (counted) kb += std::stoi(second);
+    } else if (first.find('-') != std::string::npos && second.size() == 4) {
+      std::string offset, device, inode, path;
+      fields >> offset >> device >> inode >> path;
+      counted = path == file && second[2] == 'x';
+    }
+  }
+  return kb;
+}
+
+// Once the frames are decoded the decoder's code leaves the resident set,
+// and a later decoding (which start-up never makes) still gives the same
+// pixels.
+TEST(HolderDecoding, TheDecodersCodeIsGivenBackAndStillDecodes) {
+  const std::string library = DecoderLibrary();
+  ASSERT_FALSE(library.empty());
+  const HolderSet before = HolderSet::Decode(BuiltInLayout());
+  ASSERT_GT(ResidentCodeKb(library), 0) << library;
+  JpegDecoder::ReleaseLibraryPages();
+  EXPECT_EQ(ResidentCodeKb(library), 0) << library;
+  const HolderSet after = HolderSet::Decode(BuiltInLayout());
+  for (int k = 1; k <= FrameCount; ++k) {
+    const Picture& a = before.Holder(k);
+    const Picture& b = after.Holder(k);
+    ASSERT_EQ(a.pitch, b.pitch);
+    EXPECT_EQ(std::memcmp(a.pixels, b.pixels, static_cast<std::size_t>(a.pitch) * FrameHeight), 0)
+        << HolderName(k);
   }
 }
 

@@ -1,7 +1,13 @@
 #include "frames/jpeg_decoder.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
+#include <span>
+
+#include "frames/file_pages.h"
 #include "frames/layout_format.h"
 #include "frames/picture.h"
 
@@ -43,6 +49,31 @@ void JpegDecoder::Decode(std::span<const std::uint8_t> jpeg, const std::string& 
                     TJPF_BGRX, TJFLAG_ACCURATEDCT) != 0) {
     Fail(holder, handle_.get(), "picture data does not decode");
   }
+}
+
+void JpegDecoder::ReleaseLibraryPages() {
+  // The library that defines the decoder's entry point, as loaded.
+  Dl_info info{};
+  void* entry = dlsym(RTLD_DEFAULT, "tjDecompress2");
+  if (entry == nullptr || dladdr(entry, &info) == 0 || info.dli_fbase == nullptr) return;
+  dl_iterate_phdr(
+      [](dl_phdr_info* object, std::size_t /*size*/, void* data) -> int {
+        if (object->dlpi_addr != reinterpret_cast<ElfW(Addr)>(data)) return 0;
+        for (const ElfW(Phdr) & segment : std::span(object->dlpi_phdr, object->dlpi_phnum)) {
+          // Writable segments hold relocated pointers and state, not the
+          // file's bytes.
+          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) continue;
+          // Whole pages: the mapping around a read-only segment holds
+          // nothing but the file's bytes either.
+          const auto page = static_cast<ElfW(Addr)>(sysconf(_SC_PAGESIZE));
+          const ElfW(Addr) begin = object->dlpi_addr + segment.p_vaddr;
+          const ElfW(Addr) end = begin + segment.p_filesz;
+          ReleaseFilePages(reinterpret_cast<const void*>(begin / page * page),
+                           reinterpret_cast<const void*>((end + page - 1) / page * page));
+        }
+        return 1;
+      },
+      info.dli_fbase);
 }
 
 }  // namespace frames

@@ -28,6 +28,11 @@ class JpegDecoder {
   void Decode(std::span<const std::uint8_t> jpeg, const std::string& holder, std::uint8_t* pixels,
               int pitch);
 
+  // Once every frame is decoded and no decoder is left: the decoding
+  // library's code and constant pages (file_pages.h), which the program
+  // needs no more. Its writable data stays.
+  static void ReleaseLibraryPages();
+
  private:
   struct Closer {
     void operator()(void* handle) const;
