@@ -45,8 +45,11 @@ ShmBuffer* ShmBuffers::Acquire(int width, int height, bool may_grow) {
   const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
   const int fd = memfd_create("bimodulift-surface", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) NoMemory("memfd_create");
+  // Allocated now, in one go: a page the file could not get later would end
+  // the process at the write that needs it, with a signal rather than a line.
   if (ftruncate(fd, static_cast<off_t>(size)) != 0) NoMemory("ftruncate");
-  void* pixels = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0) NoMemory("fallocate");
+  void* pixels = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (pixels == MAP_FAILED) NoMemory("mmap");
   // The compositor may trust the size no longer changes.
   fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);

@@ -64,7 +64,7 @@ Rect ClipTo(Rect r, int width, int height) {
           std::max(std::min(r.y + r.h, height) - y, 0)};
 }
 
-// How long ShowWindow waits for the compositor's first configure at most.
+// How long the window waits for the compositor's first configure at most.
 constexpr auto FirstConfigurePatience = std::chrono::seconds(5);
 
 int Milliseconds(std::chrono::steady_clock::duration d) {
@@ -322,16 +322,22 @@ void WaylandWindow::Create() {
     toplevel_ = MakeLibdecorToplevel(display_, surface_, look, *this);
     if (toplevel_ == nullptr) toplevel_ = shell_->MakeToplevel(surface_, look, *this);
   }
-  // The outputs' scales, the seat's devices and the keymap.
-  Roundtrip();
-  FollowOutputs();
+  // The first commit, with no buffer: nothing shows yet, but the compositor
+  // sends the first configure, which libdecor answers by drawing its
+  // decorations. Waited for here, while the frames may still be decoding
+  // on other threads. (The outputs' scales come before it.)
+  toplevel_->Map();
+  AwaitFirstConfigure();
 }
 
 void WaylandWindow::ShowWindow() {
-  toplevel_->Map();
-  // Nothing can be drawn before the first configure, which compositors
-  // send at once: waiting for it here keeps the animation from running on
-  // unseen meanwhile, so that frame 0 is what appears first.
+  // Nothing can be drawn before the first configure: waiting for it keeps
+  // the animation from running on unseen meanwhile, so that frame 0 is what
+  // appears first.
+  AwaitFirstConfigure();
+}
+
+void WaylandWindow::AwaitFirstConfigure() {
   const auto give_up = Clock::now() + FirstConfigurePatience;
   while (!configured_ && Clock::now() < give_up) Dispatch(give_up - Clock::now());
 }

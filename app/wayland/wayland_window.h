@@ -12,9 +12,10 @@
 // surface's user scale, clicks and double clicks by ClickCounter.
 //
 // Invariants:
-//  1. Create makes the surface and its toplevel hidden; ShowWindow makes
-//     the first commit and waits (a few seconds at most) for the first
-//     configure. Nothing is attached before it.
+//  1. Create makes the surface and its toplevel, commits it without a
+//     buffer (nothing shows) and waits (a few seconds at most) for the
+//     first configure; ShowWindow waits for it too where it has not come.
+//     Nothing is attached before it, and the first buffer is what shows.
 //  2. Handlers run only inside PumpEvents, one event at a time, in arrival
 //     order. A picture assigned before a PumpEvents is committed before it
 //     returns: at the compositor's frame callback, or, where none comes
@@ -70,8 +71,9 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   WaylandWindow& operator=(const WaylandWindow&) = delete;
   ~WaylandWindow() override;
 
-  // The surface and its toplevel, hidden. A compositor without what the
-  // window needs ends the process with one line saying so.
+  // The surface and its toplevel, configured but not yet shown. A
+  // compositor without what the window needs ends the process with one line
+  // saying so.
   void Create();
 
   void ShowWindow() override;
@@ -104,6 +106,7 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   void CommitDue() override;
 
   void Roundtrip();
+  void AwaitFirstConfigure();
   void Dispatch(Clock::duration timeout);
   [[noreturn]] void Lost();
   void FollowOutputs();
