@@ -4,11 +4,13 @@
 // and in what order, and how it answers the compositor's ping, configures,
 // buffer releases and close.
 #include <gtest/gtest.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "app/identity.h"
 #include "app/wayland/testing/recording_compositor.h"
 #include "app/wayland/wayland_window.h"
+#include "app/wayland/xdg_shell.h"
 
 namespace app::wayland {
 namespace {
@@ -194,6 +197,59 @@ TEST_F(WaylandProtocolTest, PicturesGoOutAtMostOncePerRefreshOfTheOutput) {
   window_->AssignPicture(window_->HolderPicture(2));
   ASSERT_TRUE(PumpUntil([&] { return attached() >= 2; }, "the second picture"));
   EXPECT_GE(Clock::now() - before_first, std::chrono::milliseconds(250));
+}
+
+// Where libdecor cannot decorate the window, the toplevel is made on
+// xdg-shell alone: with no decoration manager offered it asks for none, and
+// goes on as a plain toplevel.
+TEST(XdgShellTest, WithoutADecorationManagerTheToplevelGoesUndecorated) {
+  RecordingCompositor compositor(/*decorations=*/false);
+  compositor.Announce();
+  wl_display* display = wl_display_connect(nullptr);
+  ASSERT_NE(display, nullptr);
+  struct Globals {
+    std::unique_ptr<XdgShell> shell = std::make_unique<XdgShell>();
+    wl_compositor* compositor = nullptr;
+  } globals;
+  const wl_registry_listener listener{
+      [](void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+         std::uint32_t version) {
+        auto* g = static_cast<Globals*>(data);
+        if (std::string_view(interface) == wl_compositor_interface.name) {
+          g->compositor = static_cast<wl_compositor*>(
+              wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+        } else {
+          g->shell->Bind(registry, name, interface, version);
+        }
+      },
+      [](void*, wl_registry*, std::uint32_t) {}};
+  wl_registry* registry = wl_display_get_registry(display);
+  wl_registry_add_listener(registry, &listener, &globals);
+  ASSERT_GE(wl_display_roundtrip(display), 0);
+  ASSERT_NE(globals.compositor, nullptr);
+  ASSERT_TRUE(globals.shell->HasWmBase());
+  ASSERT_FALSE(globals.shell->HasDecorations());
+
+  struct Events final : ToplevelEvents {
+    void Configured(WindowSize /*named*/, WindowSize window) override { sizes.push_back(window); }
+    void CloseRequested() override {}
+    void CommitDue() override {}
+    std::vector<WindowSize> sizes;
+  } events;
+  wl_surface* surface = wl_compositor_create_surface(globals.compositor);
+  auto toplevel = globals.shell->MakeToplevel(surface, {"Title", "app.id", 643, 484}, events);
+  toplevel->Map();
+  ASSERT_GE(wl_display_roundtrip(display), 0);
+  EXPECT_EQ(events.sizes, (std::vector<WindowSize>{{643, 484}}));
+  EXPECT_TRUE(compositor.Asked("xdg_toplevel.set_title(\"Title\")"));
+  EXPECT_FALSE(compositor.Asked("zxdg"));
+
+  toplevel.reset();
+  globals.shell.reset();
+  wl_surface_destroy(surface);
+  wl_compositor_destroy(globals.compositor);
+  wl_registry_destroy(registry);
+  wl_display_disconnect(display);
 }
 
 class WaylandProtocolEndingTest : public WaylandProtocolTest {

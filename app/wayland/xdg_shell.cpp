@@ -40,13 +40,16 @@ class XdgToplevel final : public Toplevel {
     // floats it (sway decides at the first commit).
     xdg_toplevel_set_min_size(toplevel_, look.width, look.height);
     xdg_toplevel_set_max_size(toplevel_, look.width, look.height);
-    decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, toplevel_);
-    zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    if (decorations != nullptr) {
+      decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, toplevel_);
+      zxdg_toplevel_decoration_v1_set_mode(decoration_,
+                                           ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    }
   }
   XdgToplevel(const XdgToplevel&) = delete;
   XdgToplevel& operator=(const XdgToplevel&) = delete;
   ~XdgToplevel() override {
-    zxdg_toplevel_decoration_v1_destroy(decoration_);
+    if (decoration_ != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration_);
     xdg_toplevel_destroy(toplevel_);
     xdg_surface_destroy(xdg_surface_);
   }

@@ -8,8 +8,9 @@
 // Invariants:
 //  1. The generated xdg-shell and xdg-decoration code is included by
 //     xdg_shell.cpp alone.
-//  2. MakeToplevel is only offered where the compositor has a decoration
-//     manager (HasDecorations); the toplevel asks it for server-side mode.
+//  2. Where the compositor has a decoration manager (HasDecorations), a
+//     toplevel asks it for server-side mode; where it has none (and libdecor
+//     could not decorate the window), the toplevel goes undecorated.
 #pragma once
 
 #include <cstdint>
