@@ -12,6 +12,7 @@
 
 #include "app/desktop/surface_scale.h"
 #include "app/desktop/testing/fixture_pictures.h"
+#include "app/desktop/testing/private_x_server.h"
 #include "app/desktop/testing/recorded_calls.h"
 #include "app/wayland/wayland_window.h"
 #include "input/key_commands.h"
@@ -58,7 +59,10 @@ using app::testing::Call;
 using app::testing::FixtureHolders;
 using app::testing::FixturePicture;
 using app::testing::Move;
+using app::testing::PrivateXServer;
 using app::testing::Recorder;
+using app::testing::Spawn;
+using app::testing::Stop;
 using Clock = std::chrono::steady_clock;
 
 // Generous: only a broken window ever reaches it, even on a busy machine.
@@ -68,69 +72,11 @@ constexpr auto Patience = std::chrono::seconds(30);
 constexpr int RepeatRate = 40;    // a second
 constexpr int RepeatDelay = 300;  // ms
 
-// A child process, gone with this one (even one that ends at once with
-// _Exit) and holding none of its descriptors but `keep`.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            int keep = -1) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  for (int fd = 3; fd < 1024; ++fd) {
-    if (fd != keep) close(fd);
-  }
-  const int quiet = open("/dev/null", O_WRONLY);
-  if (quiet >= 0) {
-    dup2(quiet, STDOUT_FILENO);
-    dup2(quiet, STDERR_FILENO);  // their notices are not ours
-  }
-  for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execv(args[0], args.data());
-  _exit(127);
-}
-
-void Stop(pid_t& pid, int signal = SIGTERM) {
-  if (pid <= 0) return;
-  kill(pid, signal);
-  waitpid(pid, nullptr, 0);
-  pid = -1;
-}
-
-// Xvfb on a display number it picks itself, ready once it has written that
-// number to us (-displayfd).
-class PrivateXServer {
- public:
-  PrivateXServer() {
-    int ready[2];
-    if (pipe(ready) != 0) std::abort();
-    pid_ = Spawn({XVFB_PROGRAM, "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                  "2600x2000x24", "-noreset", "-nolisten", "tcp"},
-                 {}, ready[1]);
-    close(ready[1]);
-    std::string number;
-    char c = 0;
-    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (number.empty()) std::abort();  // Xvfb could not start
-    name_ = ":" + number;
-  }
-  PrivateXServer(const PrivateXServer&) = delete;
-  PrivateXServer& operator=(const PrivateXServer&) = delete;
-  ~PrivateXServer() { Stop(pid_); }
-  const std::string& Name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
-
 PrivateXServer* x_server = nullptr;
 
 class ServerEnvironment final : public ::testing::Environment {
  public:
-  void SetUp() override { x_server = new PrivateXServer(); }
+  void SetUp() override { x_server = new PrivateXServer(XVFB_PROGRAM, "2600x2000x24"); }
   void TearDown() override {
     delete x_server;
     x_server = nullptr;

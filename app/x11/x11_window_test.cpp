@@ -10,6 +10,7 @@
 
 #include "app/desktop/surface_scale.h"
 #include "app/desktop/testing/fixture_pictures.h"
+#include "app/desktop/testing/private_x_server.h"
 #include "app/desktop/testing/recorded_calls.h"
 #include "app/x11/x11_window.h"
 #include "input/key_commands.h"
@@ -53,51 +54,11 @@ using Clock = std::chrono::steady_clock;
 // Generous: only a broken window ever reaches it, even on a busy machine.
 constexpr auto Patience = std::chrono::seconds(30);
 
-// Xvfb on a display number it picks itself, ready once it has written that
-// number to us (-displayfd); stopped when this goes.
-class PrivateServer {
+// Xvfb of `screen`, on a display number of its own.
+class PrivateServer final : public app::testing::PrivateXServer {
  public:
-  explicit PrivateServer(const char* screen = "2048x1536x24") {
-    int ready[2];
-    if (pipe(ready) != 0) std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      // Gone with the process that started it, even one that ends at once
-      // (_Exit); and holding none of its pipes open.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      for (int fd = 3; fd < 1024; ++fd) {
-        if (fd != ready[1]) close(fd);
-      }
-      const std::string fd = std::to_string(ready[1]);
-      const int quiet = open("/dev/null", O_WRONLY);
-      if (quiet >= 0) dup2(quiet, STDERR_FILENO);  // its notices are not ours
-      execl(XVFB_PROGRAM, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-noreset",
-            "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ready[1]);
-    std::string number;
-    char c = 0;
-    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (number.empty()) std::abort();  // Xvfb could not start
-    name_ = ":" + number;
-  }
-  PrivateServer(const PrivateServer&) = delete;
-  PrivateServer& operator=(const PrivateServer&) = delete;
-  ~PrivateServer() { Kill(SIGTERM); }
-
-  const std::string& Name() const { return name_; }
-  void Kill(int signal) {
-    if (pid_ <= 0) return;
-    kill(pid_, signal);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
+  explicit PrivateServer(const char* screen = "2048x1536x24")
+      : PrivateXServer(XVFB_PROGRAM, screen) {}
 };
 
 // One server for the whole test program, named by DISPLAY as the product
