@@ -15,7 +15,6 @@
 #include "app/desktop/desktop.h"
 #include "app/desktop/display_choice.h"
 #include "app/desktop/ending.h"
-#include "app/identity.h"
 #include "app/wayland/wayland_desktop.h"
 #include "app/x11/x11_desktop.h"
 #include "frames/built_in_layout.h"
@@ -34,21 +33,13 @@ class DecodedHolders final : public HolderSource {
   frames::HolderSet set_;
 };
 
-// The options with the window's class filled in: the app id, which the
-// desktop entry names, unless the program chose another.
-DesktopOptions WithWindowClass(DesktopOptions options) {
-  if (options.window_class.empty()) options.window_class = AppId;
-  return options;
-}
-
 }  // namespace
 
-std::unique_ptr<Desktop> OpenDesktop(const DesktopOptions& given) {
+std::unique_ptr<Desktop> OpenDesktop(const DesktopOptions& options) {
   // Where the user's settings name no display at all, it says so and ends
   // here, before any frame is decoded or window system loaded.
   const DisplayChoice choice = ChooseDisplays(DisplaySettingsFromEnvironment());
   if (!choice.refusal.empty()) ReportNoDisplay(choice.refusal);
-  const DesktopOptions options = WithWindowClass(given);
   // The decoding workers allocate in the process's one heap rather than in
   // heaps of their own, which would keep their freed memory resident after
   // they end; they allocate little and seldom, so sharing costs nothing.

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "app/identity.h"
 #include "app/platform.h"
 
 namespace app {
@@ -32,9 +33,9 @@ struct DesktopOptions {
   // Wait for the display's refresh between two presentations (PresentPacer
   // keeps it). Benchmarks switch it off to measure the presentation itself.
   bool wait_for_refresh = true;
-  // The window's class (X11 WM_CLASS, both parts), which names the desktop
-  // entry that goes with the window; empty for the app id.
-  std::string window_class;
+  // The window's class (X11 WM_CLASS, both parts; the Wayland app id),
+  // which names the desktop entry that goes with the window.
+  std::string window_class = AppId;
 };
 
 class Desktop : public Platform {

@@ -8,12 +8,7 @@ namespace {
 
 // `r` in device pixels, clipped to the target.
 Rect DeviceRect(const PixelTarget& target, Rect r, int scale) {
-  const Rect d = Scaled(r, scale);
-  const int x = std::max(d.x, 0);
-  const int y = std::max(d.y, 0);
-  const int right = std::min(d.x + d.w, target.width);
-  const int bottom = std::min(d.y + d.h, target.height);
-  return {x, y, std::max(right - x, 0), std::max(bottom - y, 0)};
+  return ClippedTo(Scaled(r, scale), target.width, target.height);
 }
 
 std::uint8_t* At(const PixelTarget& target, int x, int y) {

@@ -1,5 +1,6 @@
-// A rectangle of pixels, and the two things the desktops do with rectangles
-// besides drawing them: scale them to device pixels and join them.
+// A rectangle of pixels, and what the desktops do with rectangles besides
+// drawing them: scale them to device pixels, join them, cut them to an area
+// and ask whether one lies inside another.
 //
 // Invariants:
 //  1. A rectangle with no width or no height is empty, wherever it lies.
@@ -31,6 +32,22 @@ constexpr Rect Union(Rect a, Rect b) {
   const int x = std::min(a.x, b.x);
   const int y = std::min(a.y, b.y);
   return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+// `r` cut to the area from (0, 0) to (`width`, `height`); empty where
+// nothing of it lies inside.
+constexpr Rect ClippedTo(Rect r, int width, int height) {
+  const int x = std::max(r.x, 0);
+  const int y = std::max(r.y, 0);
+  return {x, y, std::max(std::min(r.x + r.w, width) - x, 0),
+          std::max(std::min(r.y + r.h, height) - y, 0)};
+}
+
+// Whether `inner` lies wholly inside `outer`; an empty one lies anywhere.
+constexpr bool Contains(Rect outer, Rect inner) {
+  return inner.w <= 0 || inner.h <= 0 ||
+         (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+          inner.y + inner.h <= outer.y + outer.h);
 }
 
 }  // namespace app

@@ -109,11 +109,7 @@ inline constexpr Rect SurfaceArea{0, 0, SurfaceWidth, SurfaceHeight};
 
 // `r` clipped to the client area.
 constexpr Rect ClipToClient(Rect r) {
-  const int right = std::min(r.x + r.w, ClientWidth);
-  const int bottom = std::min(r.y + r.h, ClientHeight);
-  const int x = std::max(r.x, 0);
-  const int y = std::max(r.y, 0);
-  return {x, y, std::max(right - x, 0), std::max(bottom - y, 0)};
+  return ClippedTo(r, ClientWidth, ClientHeight);
 }
 
 // Whether window position (x, y), `scale` window pixels to a client pixel,

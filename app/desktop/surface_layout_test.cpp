@@ -79,5 +79,31 @@ TEST(SurfaceLayout, UncoveredClientAreaIsWhatTheSurfaceLeavesOpen) {
   }
 }
 
+// Clipping serves every desktop's drawing and sending: rectangles reaching
+// past either edge, lying wholly outside, or empty.
+TEST(Rectangles, ClippedToAnAreaKeepOnlyWhatLiesInside) {
+  const struct {
+    Rect r;
+    Rect clipped;
+  } cases[] = {
+      {{10, 5, 30, 40}, {10, 5, 30, 40}},    // inside
+      {{-5, -7, 20, 20}, {0, 0, 15, 13}},    // past the top-left corner
+      {{90, 40, 30, 30}, {90, 40, 10, 10}},  // past the bottom-right corner
+      {{-10, 10, 200, 5}, {0, 10, 100, 5}},  // across the whole width
+      {{120, 10, 5, 5}, {120, 10, 0, 5}},    // wholly to the right: empty
+      {{10, -30, 5, 20}, {10, 0, 5, 0}},     // wholly above: empty
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.r.x << "," << c.r.y << " " << c.r.w << "x" << c.r.h);
+    const Rect got = ClippedTo(c.r, 100, 50);
+    EXPECT_EQ(got, c.clipped);
+    EXPECT_TRUE(Contains({0, 0, 100, 50}, got));
+  }
+  EXPECT_TRUE(Contains({10, 10, 20, 20}, {10, 10, 20, 20}));
+  EXPECT_FALSE(Contains({10, 10, 20, 20}, {9, 10, 5, 5}));
+  EXPECT_FALSE(Contains({10, 10, 20, 20}, {25, 25, 6, 5}));
+  EXPECT_TRUE(Contains({10, 10, 20, 20}, {500, 500, 0, 3}));  // empty
+}
+
 }  // namespace
 }  // namespace app

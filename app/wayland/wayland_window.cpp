@@ -15,17 +15,11 @@
 
 #include "app/desktop/ending.h"
 #include "app/desktop/surface_scale.h"
-#include "app/identity.h"
 #include "app/wayland/libdecor_toplevel.h"
 #include "input/key_commands.h"
 
 namespace app::wayland {
 namespace {
-
-// The window's class: the program's choice, else the app id.
-std::string ClassName(const DesktopOptions& options) {
-  return options.window_class.empty() ? std::string(AppId) : options.window_class;
-}
 
 int ButtonBit(std::uint32_t button) {
   switch (button) {
@@ -40,12 +34,6 @@ int ButtonBit(std::uint32_t button) {
   }
 }
 
-bool Contains(Rect outer, Rect inner) {
-  return inner.w <= 0 || inner.h <= 0 ||
-         (inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-          inner.y + inner.h <= outer.y + outer.h);
-}
-
 // Copies device rectangle `r` of one buffer into another of the same size.
 void CopyRect(const ShmBuffer& from, ShmBuffer& to, Rect r) {
   const int pitch = from.width * 4;
@@ -54,14 +42,6 @@ void CopyRect(const ShmBuffer& from, ShmBuffer& to, Rect r) {
                            static_cast<std::size_t>(r.x) * 4;
     std::memcpy(to.pixels + at, from.pixels + at, static_cast<std::size_t>(r.w) * 4);
   }
-}
-
-// `r` clipped to a buffer of `width` x `height`.
-Rect ClipTo(Rect r, int width, int height) {
-  const int x = std::max(r.x, 0);
-  const int y = std::max(r.y, 0);
-  return {x, y, std::max(std::min(r.x + r.w, width) - x, 0),
-          std::max(std::min(r.y + r.h, height) - y, 0)};
 }
 
 // How long the window waits for the compositor's first configure at most.
@@ -313,7 +293,7 @@ void WaylandWindow::Create() {
   wl_surface_add_listener(surface_, &Callbacks::SurfaceListener, this);
   buffers_ = std::make_unique<ShmBuffers>(shm_);
 
-  const ToplevelLook look{WindowCaption, ClassName(options_), ClientWidth, ClientHeight};
+  const ToplevelLook look{WindowCaption, options_.window_class, ClientWidth, ClientHeight};
   // One decoration path: the compositor's where it offers them, else
   // libdecor's (whose plugin is loaded only then).
   if (shell_->HasDecorations()) {
@@ -504,7 +484,7 @@ bool WaylandWindow::Draw(bool may_grow) {
     const Rect drawn = Scaled(
         ShownPictureArea(presentation_.Assigned().width, presentation_.Assigned().height), scale_);
     if (!has_picture || !Contains(drawn, buffer->stale)) {
-      CopyRect(*front_, *buffer, ClipTo(buffer->stale, width, height));
+      CopyRect(*front_, *buffer, ClippedTo(buffer->stale, width, height));
     }
   }
   buffer->fresh = false;
@@ -512,7 +492,8 @@ bool WaylandWindow::Draw(bool may_grow) {
   Rect damage = whole;
   if (has_picture) {
     picture_committed_ = true;
-    const Rect changed = ClipTo(presentation_.Present(target, scale_, Clock::now()), width, height);
+    const Rect changed =
+        ClippedTo(presentation_.Present(target, scale_, Clock::now()), width, height);
     if (!anew) damage = changed;
   } else {
     presentation_.WholeSent();

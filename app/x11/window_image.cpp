@@ -78,12 +78,7 @@ PixelTarget WindowImage::Target() const {
 }
 
 void WindowImage::Put(Window window, GC gc, Rect r) {
-  const int right = std::min(r.x + r.w, image_->width);
-  const int bottom = std::min(r.y + r.h, image_->height);
-  r.x = std::max(r.x, 0);
-  r.y = std::max(r.y, 0);
-  r.w = right - r.x;
-  r.h = bottom - r.y;
+  r = ClippedTo(r, image_->width, image_->height);
   if (r.w <= 0 || r.h <= 0) return;
   if (Converts()) Convert(r);
   if (shared_) {

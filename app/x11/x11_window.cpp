@@ -13,7 +13,6 @@
 #include "app/desktop/ending.h"
 #include "app/desktop/surface_layout.h"
 #include "app/desktop/surface_scale.h"
-#include "app/identity.h"
 #include "app/x11/event_state.h"
 #include "app/x11/typed_keys.h"
 #include "app/x11/x11_errors.h"
@@ -29,11 +28,6 @@ bool WindowManagerRuns(Display* display, Window root) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display, root, &attributes) != 0 &&
          (attributes.all_event_masks & SubstructureRedirectMask) != 0;
-}
-
-// The window's class: the program's choice, else the app id.
-std::string ClassName(const DesktopOptions& options) {
-  return options.window_class.empty() ? std::string(AppId) : options.window_class;
 }
 
 }  // namespace
@@ -100,7 +94,7 @@ void X11Window::Create() {
                           static_cast<unsigned>(height), 0, depth, InputOutput, visual, mask,
                           &attributes);
   GuardWindow(window_);
-  if (!SetWindowProperties(display_, window_, atoms_, placement, ClassName(options_),
+  if (!SetWindowProperties(display_, window_, atoms_, placement, options_.window_class,
                            WindowCaption)) {
     Fatal("out of memory");
   }
