@@ -55,7 +55,9 @@ ShmBuffer* ShmBuffers::Acquire(int width, int height, bool may_grow) {
   fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
   wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<std::int32_t>(size));
   auto made = std::make_unique<ShmBuffer>();
-  made->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+  made->buffer = wl_shm_pool_create_buffer(
+      pool, 0, width, height, stride,
+      alpha_ == PixelAlpha::Used ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888);
   // The buffer keeps the memory; neither the pool nor the file is needed.
   wl_shm_pool_destroy(pool);
   close(fd);

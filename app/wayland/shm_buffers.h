@@ -1,7 +1,7 @@
 // The window's pixels in memory the compositor shares: a small pool of
-// wl_shm buffers in XRGB8888 (bytes B, G, R, X, the frames' own order), each
-// in a memory file of its own so that a pool at another scale can replace it
-// piece by piece.
+// wl_shm buffers in XRGB8888 (bytes B, G, R, X, the frames' own order) or,
+// for the pointer's arrow, ARGB8888, each in a memory file of its own so
+// that a pool at another scale can replace it piece by piece.
 //
 // A buffer the compositor holds (attached and committed, not yet released)
 // is never drawn into: Acquire hands out only free ones, making a new one
@@ -45,11 +45,16 @@ struct ShmBuffer {
   PixelTarget Target() const { return {pixels, width, height, width * 4}; }
 };
 
+// How the fourth byte of each pixel counts: padding (XRGB8888), or the
+// pixel's opacity, the colours premultiplied by it (ARGB8888).
+enum class PixelAlpha { Ignored, Used };
+
 class ShmBuffers {
  public:
   static constexpr int MaxBuffers = 2;
 
-  explicit ShmBuffers(wl_shm* shm) : shm_(shm) {}
+  explicit ShmBuffers(wl_shm* shm, PixelAlpha alpha = PixelAlpha::Ignored)
+      : shm_(shm), alpha_(alpha) {}
   ShmBuffers(const ShmBuffers&) = delete;
   ShmBuffers& operator=(const ShmBuffers&) = delete;
   ~ShmBuffers() { Drop(); }
@@ -66,6 +71,7 @@ class ShmBuffers {
 
  private:
   wl_shm* shm_;
+  PixelAlpha alpha_;
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;
 };
 

@@ -179,6 +179,18 @@ TEST_F(WaylandProtocolTest, HeldBuffersAreNotReusedUntilReleased) {
   EXPECT_LE(window_->BufferCount(), ShmBuffers::MaxBuffers);
 }
 
+// Compositors show no pointer image over a client's surface until the
+// client sets one: the window sets its arrow at every entry, with the
+// entry's serial.
+TEST_F(WaylandProtocolTest, ThePointerShowsTheArrowOverTheSurface) {
+  Open();
+  Show();
+  const std::uint32_t serial = compositor_.PointerEnter(100, 100);
+  const std::string set = "wl_pointer.set_cursor(" + std::to_string(serial) + ",wl_surface,0,0)";
+  EXPECT_TRUE(PumpUntil([&] { return compositor_.Asked(set); }, "the arrow, set at the entry"));
+  EXPECT_TRUE(compositor_.Asked("wl_surface.attach(wl_buffer 12x19,0,0)"));
+}
+
 // A compositor may ask for the next frame at once, as Weston does when its
 // output was idle: pictures still go out no sooner than one refresh of the
 // output after the last. The output here refreshes 4 times a second, so the

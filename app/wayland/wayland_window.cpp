@@ -214,13 +214,15 @@ struct WaylandWindow::Callbacks {
                                                          Key,    Modifiers,     RepeatInfo};
 
   // --- Pointer ---
-  static void PointerEnter(void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/,
+  static void PointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial,
                            wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
     WaylandWindow& w = Of(data);
-    // libdecor's decorations are surfaces of ours too: only the display
-    // surface counts.
+    // libdecor's decorations are surfaces of ours too, with pointer images
+    // of libdecor's: only the display surface counts.
     w.pointer_in_ = surface == w.surface_;
-    if (w.pointer_in_) w.PointerAt(wl_fixed_to_double(x), wl_fixed_to_double(y));
+    if (!w.pointer_in_) return;
+    w.cursor_->ShowFor(pointer, serial, w.scale_);
+    w.PointerAt(wl_fixed_to_double(x), wl_fixed_to_double(y));
   }
   static void PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
     WaylandWindow& w = Of(data);
@@ -266,6 +268,7 @@ WaylandWindow::~WaylandWindow() {
   if (frame_ != nullptr) wl_callback_destroy(frame_);
   toplevel_.reset();
   buffers_.reset();
+  cursor_.reset();
   if (surface_ != nullptr) wl_surface_destroy(surface_);
   if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
   if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
@@ -292,6 +295,7 @@ void WaylandWindow::Create() {
   surface_ = wl_compositor_create_surface(compositor_);
   wl_surface_add_listener(surface_, &Callbacks::SurfaceListener, this);
   buffers_ = std::make_unique<ShmBuffers>(shm_);
+  cursor_ = std::make_unique<PointerCursor>(compositor_, shm_);
 
   const ToplevelLook look{WindowCaption, options_.window_class, ClientWidth, ClientHeight};
   // One decoration path: the compositor's where it offers them, else

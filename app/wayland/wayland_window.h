@@ -8,7 +8,8 @@
 // scale s, the largest scale of the outputs the surface is on, every client
 // pixel is a whole s x s block. Typed characters come from the compositor's
 // keymap (keyboard.h), Esc from the Escape symbol alone; held keys repeat at
-// the compositor's rate (key_repeat.h). Pointer moves are reported in the
+// the compositor's rate (key_repeat.h). Over the surface the pointer shows
+// the viewer's arrow (pointer_cursor.h); its moves are reported in the
 // surface's user scale, clicks and double clicks by ClickCounter.
 //
 // Invariants:
@@ -46,6 +47,7 @@
 #include "app/desktop/key_repeat.h"
 #include "app/desktop/presenting_desktop.h"
 #include "app/wayland/keyboard.h"
+#include "app/wayland/pointer_cursor.h"
 #include "app/wayland/shm_buffers.h"
 #include "app/wayland/toplevel.h"
 #include "app/wayland/xdg_shell.h"
@@ -133,8 +135,9 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   wl_surface* surface_ = nullptr;
   std::unique_ptr<Toplevel> toplevel_;
   std::unique_ptr<ShmBuffers> buffers_;
-  ShmBuffer* front_ = nullptr;    // the buffer last committed
-  wl_callback* frame_ = nullptr;  // the frame callback asked for, until it comes
+  std::unique_ptr<PointerCursor> cursor_;  // the arrow over the surface
+  ShmBuffer* front_ = nullptr;             // the buffer last committed
+  wl_callback* frame_ = nullptr;           // the frame callback asked for, until it comes
   Presentation presentation_;
   int scale_ = 1;            // device pixels to a client pixel, for the next buffer
   int committed_scale_ = 1;  // the buffer scale the compositor has

@@ -28,6 +28,7 @@ struct RecordingCompositor::Server {
     wl_display_init_shm(display);
     wl_global_create(display, &wl_compositor_interface, 4, this, Bind<&wl_compositor_interface>);
     wl_global_create(display, &xdg_wm_base_interface, 3, this, Bind<&xdg_wm_base_interface>);
+    wl_global_create(display, &wl_seat_interface, 5, this, Bind<&wl_seat_interface>);
     if (decorations) {
       wl_global_create(display, &zxdg_decoration_manager_v1_interface, 1, this,
                        Bind<&zxdg_decoration_manager_v1_interface>);
@@ -99,6 +100,9 @@ struct RecordingCompositor::Server {
     if (kind == "xdg_surface") xdg_surface = made;
     if (kind == "xdg_toplevel") toplevel = made;
     if (kind == "wl_callback") frames.push_back(made);
+    if (kind == "wl_surface" && surface == nullptr) surface = made;  // the window's own
+    if (kind == "wl_seat") wl_seat_send_capabilities(made, WL_SEAT_CAPABILITY_POINTER);
+    if (kind == "wl_pointer") pointer = made;
     if (kind == "wl_output") {
       wl_output_send_geometry(made, 0, 0, 0, 0, WL_OUTPUT_SUBPIXEL_UNKNOWN, "recording", "output",
                               WL_OUTPUT_TRANSFORM_NORMAL);
@@ -237,6 +241,8 @@ struct RecordingCompositor::Server {
   wl_resource* wm_base = nullptr;
   wl_resource* xdg_surface = nullptr;
   wl_resource* toplevel = nullptr;
+  wl_resource* surface = nullptr;  // the first surface made: the window's
+  wl_resource* pointer = nullptr;
   std::vector<wl_resource*> frames;
   bool configured_once = false;
   std::uint32_t serial = 0;
@@ -301,6 +307,17 @@ void RecordingCompositor::AddOutput(int refresh_mhz) {
     wl_global_create(server_->display, &wl_output_interface, 2, server_.get(),
                      Server::Bind<&wl_output_interface>);
   });
+}
+
+std::uint32_t RecordingCompositor::PointerEnter(int x, int y) {
+  std::uint32_t serial = 0;
+  server_->Run([&] {
+    serial = ++server_->serial;
+    wl_pointer_send_enter(server_->pointer, serial, server_->surface, wl_fixed_from_int(x),
+                          wl_fixed_from_int(y));
+    wl_pointer_send_frame(server_->pointer);
+  });
+  return serial;
 }
 
 }  // namespace app::wayland::testing

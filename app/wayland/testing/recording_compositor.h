@@ -1,6 +1,6 @@
 // A Wayland compositor of the test's own, on a thread of its own: enough of
-// wl_compositor, wl_shm, xdg-shell and (where asked) xdg-decoration for the
-// window to run, recording every request the window makes in order, so that
+// wl_compositor, wl_shm, xdg-shell, a seat with a pointer and (where asked)
+// xdg-decoration for the window to run, recording every request the window makes in order, so that
 // a test sees what was asked when, and answers as a compositor would.
 //
 // Requests are recorded as text, "interface.request(arguments)": numbers as
@@ -48,6 +48,9 @@ class RecordingCompositor {
   void Close();
   // Keeps every committed buffer from now on (true) or releases them all.
   void HoldBuffers(bool hold);
+  // The pointer onto the window's surface at (x, y); returns the entry's
+  // serial.
+  std::uint32_t PointerEnter(int x, int y);
   // Offers an output of 1000 x 800 pixels at scale 1 whose current mode
   // refreshes at `refresh_mhz`; before the window connects.
   void AddOutput(int refresh_mhz);
