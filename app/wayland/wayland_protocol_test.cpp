@@ -179,6 +179,32 @@ TEST_F(WaylandProtocolTest, HeldBuffersAreNotReusedUntilReleased) {
   EXPECT_LE(window_->BufferCount(), ShmBuffers::MaxBuffers);
 }
 
+// A hidden window gets no frame callbacks, and the compositor keeps the
+// buffer it shows: the loop goes on all the same, each pump returning after
+// one refresh period at most with the picture waiting, and the compositor
+// is answered meanwhile. Shown again, the window catches up.
+TEST_F(WaylandProtocolTest, WithoutFrameCallbacksTheLoopGoesOnAndCatchesUp) {
+  Open();
+  Show();
+  compositor_.WithholdFrames(true);
+  compositor_.HoldBuffers(true);
+  for (int k = 2; k <= 10; ++k) {
+    window_->AssignPicture(window_->HolderPicture(k));
+    window_->PumpEvents(recorder_);
+  }
+  const std::string pong = "xdg_wm_base.pong(" + std::to_string(compositor_.Ping()) + ")";
+  EXPECT_TRUE(PumpUntil([&] { return compositor_.Asked(pong); }, "the pong"));
+
+  const auto attached = [&] {
+    const std::vector<std::string> all = compositor_.Requests();
+    return std::count(all.begin(), all.end(), ClientBuffer);
+  };
+  const auto hidden = attached();
+  compositor_.HoldBuffers(false);
+  compositor_.WithholdFrames(false);
+  EXPECT_TRUE(PumpUntil([&] { return attached() > hidden; }, "the waiting picture"));
+}
+
 // Compositors show no pointer image over a client's surface until the
 // client sets one: the window sets its arrow at every entry, with the
 // entry's serial.

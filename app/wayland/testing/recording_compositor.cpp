@@ -195,6 +195,10 @@ struct RecordingCompositor::Server {
       held.push_back(pending);
       pending = 0;
     }
+    if (!withhold_frames) AnswerFrames();
+  }
+
+  void AnswerFrames() {
     for (wl_resource* frame : frames) {
       wl_callback_send_done(frame, 0);
       wl_resource_destroy(frame);
@@ -249,6 +253,7 @@ struct RecordingCompositor::Server {
   std::uint32_t pending = 0;        // the buffer attached, by id
   std::vector<std::uint32_t> held;  // buffers committed and not released
   bool hold = false;
+  bool withhold_frames = false;
   int refresh_mhz = 0;  // of the output, where offered
 };
 
@@ -318,6 +323,13 @@ std::uint32_t RecordingCompositor::PointerEnter(int x, int y) {
     wl_pointer_send_frame(server_->pointer);
   });
   return serial;
+}
+
+void RecordingCompositor::WithholdFrames(bool withhold) {
+  server_->Run([&] {
+    server_->withhold_frames = withhold;
+    if (!withhold) server_->AnswerFrames();
+  });
 }
 
 }  // namespace app::wayland::testing

@@ -12,7 +12,8 @@
 //     are queued to it and wait until it has run them.
 //  2. The first commit of a toplevel's surface gets the first configure
 //     (0 x 0, no state), as compositors send it.
-//  3. Frame callbacks are answered at the next commit; a committed buffer is
+//  3. Frame callbacks are answered at the next commit (unless
+//     WithholdFrames); a committed buffer is
 //     held until the next commit attaches another, unless HoldBuffers. A
 //     buffer attached while held is recorded as "held buffer attached".
 #pragma once
@@ -48,6 +49,9 @@ class RecordingCompositor {
   void Close();
   // Keeps every committed buffer from now on (true) or releases them all.
   void HoldBuffers(bool hold);
+  // Answers no frame callback from now on, as for a hidden window (true), or
+  // answers those waiting and goes on answering.
+  void WithholdFrames(bool withhold);
   // The pointer onto the window's surface at (x, y); returns the entry's
   // serial.
   std::uint32_t PointerEnter(int x, int y);
