@@ -4,11 +4,13 @@
 // and in what order, and how it answers the compositor's ping, configures,
 // buffer releases and close.
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -203,6 +205,38 @@ TEST_F(WaylandProtocolTest, WithoutFrameCallbacksTheLoopGoesOnAndCatchesUp) {
   compositor_.HoldBuffers(false);
   compositor_.WithholdFrames(false);
   EXPECT_TRUE(PumpUntil([&] { return attached() > hidden; }, "the waiting picture"));
+}
+
+// A held key repeats while the window has the keyboard's focus and stops
+// when the focus goes: after the leave, marked by a pointer entry that
+// follows it, no more of the key comes, however long the window is pumped.
+TEST_F(WaylandProtocolTest, ARepeatingKeyStopsWhenTheFocusLeaves) {
+  Open();
+  Show();
+  compositor_.KeyboardEnter();
+  compositor_.Key(KEY_DOT, true);
+  const auto dots = [&](auto from) {
+    return std::count(from, recorder_.calls.end(), app::testing::Key('.'));
+  };
+  ASSERT_TRUE(
+      PumpUntil([&] { return dots(recorder_.calls.begin()) >= 3; }, "the press and two repeats"));
+  compositor_.KeyboardLeave();
+  compositor_.PointerEnter(50, 60);
+  const auto marker = [&] {
+    return std::find_if(recorder_.calls.begin(), recorder_.calls.end(),
+                        [](const app::testing::Call& c) { return c.what == "move"; });
+  };
+  std::optional<Clock::time_point> marker_seen;
+  const auto period = std::chrono::milliseconds(1000 / RecordingCompositor::RepeatRate);
+  PumpUntil(
+      [&] {
+        if (!marker_seen && marker() != recorder_.calls.end()) marker_seen = Clock::now();
+        // Long enough after the marker for any repeat left running to show.
+        return marker_seen && Clock::now() - *marker_seen > 4 * period;
+      },
+      "the marker, and four repeat periods after it");
+  ASSERT_NE(marker(), recorder_.calls.end());
+  EXPECT_EQ(dots(marker()), 0);
 }
 
 // Compositors show no pointer image over a client's surface until the

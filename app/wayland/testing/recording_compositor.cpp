@@ -1,11 +1,14 @@
 #include "app/wayland/testing/recording_compositor.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-server.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <cctype>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -101,8 +104,15 @@ struct RecordingCompositor::Server {
     if (kind == "xdg_toplevel") toplevel = made;
     if (kind == "wl_callback") frames.push_back(made);
     if (kind == "wl_surface" && surface == nullptr) surface = made;  // the window's own
-    if (kind == "wl_seat") wl_seat_send_capabilities(made, WL_SEAT_CAPABILITY_POINTER);
+    if (kind == "wl_seat") {
+      wl_seat_send_capabilities(made, WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_KEYBOARD);
+    }
     if (kind == "wl_pointer") pointer = made;
+    if (kind == "wl_keyboard") {
+      keyboard = made;
+      SendKeymap(made);
+      wl_keyboard_send_repeat_info(made, RepeatRate, RepeatDelayMs);
+    }
     if (kind == "wl_output") {
       wl_output_send_geometry(made, 0, 0, 0, 0, WL_OUTPUT_SUBPIXEL_UNKNOWN, "recording", "output",
                               WL_OUTPUT_TRANSFORM_NORMAL);
@@ -206,6 +216,25 @@ struct RecordingCompositor::Server {
     frames.clear();
   }
 
+  // A US keymap, compiled here, in a memory file as compositors send it.
+  static void SendKeymap(wl_resource* keyboard) {
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    const xkb_rule_names names{nullptr, nullptr, "us", nullptr, nullptr};
+    xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    char* text =
+        keymap != nullptr ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
+    if (text == nullptr) std::abort();
+    const std::size_t size = std::strlen(text) + 1;
+    const int fd = memfd_create("keymap", MFD_CLOEXEC);
+    if (fd < 0 || write(fd, text, size) != static_cast<ssize_t>(size)) std::abort();
+    wl_keyboard_send_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                            static_cast<std::uint32_t>(size));
+    close(fd);
+    std::free(text);
+    xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
+  }
+
   // Gives back every held buffer that still exists.
   void Release() {
     for (std::uint32_t id : held) {
@@ -247,6 +276,7 @@ struct RecordingCompositor::Server {
   wl_resource* toplevel = nullptr;
   wl_resource* surface = nullptr;  // the first surface made: the window's
   wl_resource* pointer = nullptr;
+  wl_resource* keyboard = nullptr;
   std::vector<wl_resource*> frames;
   bool configured_once = false;
   std::uint32_t serial = 0;
@@ -330,6 +360,27 @@ void RecordingCompositor::WithholdFrames(bool withhold) {
     server_->withhold_frames = withhold;
     if (!withhold) server_->AnswerFrames();
   });
+}
+
+void RecordingCompositor::KeyboardEnter() {
+  server_->Run([&] {
+    wl_array keys;
+    wl_array_init(&keys);
+    wl_keyboard_send_enter(server_->keyboard, ++server_->serial, server_->surface, &keys);
+    wl_array_release(&keys);
+  });
+}
+
+void RecordingCompositor::Key(std::uint32_t key, bool down) {
+  server_->Run([&] {
+    wl_keyboard_send_key(server_->keyboard, ++server_->serial, 0, key,
+                         down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+  });
+}
+
+void RecordingCompositor::KeyboardLeave() {
+  server_->Run(
+      [&] { wl_keyboard_send_leave(server_->keyboard, ++server_->serial, server_->surface); });
 }
 
 }  // namespace app::wayland::testing

@@ -1,7 +1,7 @@
 // A Wayland compositor of the test's own, on a thread of its own: enough of
-// wl_compositor, wl_shm, xdg-shell, a seat with a pointer and (where asked)
-// xdg-decoration for the window to run, recording every request the window makes in order, so that
-// a test sees what was asked when, and answers as a compositor would.
+// wl_compositor, wl_shm, xdg-shell, a seat with a pointer and a keyboard and
+// (where asked) xdg-decoration for the window to run, recording every request the window makes in
+// order, so that a test sees what was asked when, and answers as a compositor would.
 //
 // Requests are recorded as text, "interface.request(arguments)": numbers as
 // such, strings quoted, objects by their interface (a shared-memory buffer
@@ -55,6 +55,14 @@ class RecordingCompositor {
   // The pointer onto the window's surface at (x, y); returns the entry's
   // serial.
   std::uint32_t PointerEnter(int x, int y);
+  // The keyboard's focus onto the window's surface, a key (evdev code) going
+  // down or up there, and the focus going elsewhere. The keymap is US, keys
+  // repeat RepeatRate times a second after RepeatDelayMs.
+  static constexpr int RepeatRate = 40;
+  static constexpr int RepeatDelayMs = 100;
+  void KeyboardEnter();
+  void Key(std::uint32_t key, bool down);
+  void KeyboardLeave();
   // Offers an output of 1000 x 800 pixels at scale 1 whose current mode
   // refreshes at `refresh_mhz`; before the window connects.
   void AddOutput(int refresh_mhz);
