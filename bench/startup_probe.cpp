@@ -8,7 +8,17 @@
 //   thread_end         a thread of the program ended (its start routine returned)
 //   mapped             XMapWindow / XMapRaised was called
 //   put                XShmPutImage returned
-// Each call is passed on to the real function; the X types are opaque here.
+// and on Wayland:
+//   wl_connected       wl_display_connect returned
+//   libdecor_loaded    libdecor_new returned (its plugin and what that loads)
+//   decorated          libdecor_decorate returned
+//   wl_mapped          libdecor_frame_map was called
+//   configured         libdecor_frame_commit returned (a configure answered,
+//                      the decorations drawn)
+//   wl_buffer          the window's shared memory was made (memfd_create of
+//                      "bimodulift-surface")
+// Each call is passed on to the real function; the X, Wayland and libdecor
+// types are opaque here.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -148,6 +158,45 @@ int XShmPutImage(void* d, unsigned long drawable, void* gc, void* image, int src
   const int result = next(d, drawable, gc, image, src_x, src_y, dst_x, dst_y, w, h, send_event);
   Mark("put");
   return result;
+}
+
+void* wl_display_connect(const char* name) {
+  static const auto next = Next<void* (*)(const char*)>("wl_display_connect");
+  void* display = next(name);
+  Mark("wl_connected");
+  return display;
+}
+
+void* libdecor_new(void* display, void* iface) {
+  static const auto next = Next<void* (*)(void*, void*)>("libdecor_new");
+  void* context = next(display, iface);
+  Mark("libdecor_loaded");
+  return context;
+}
+
+void* libdecor_decorate(void* context, void* surface, void* iface, void* data) {
+  static const auto next = Next<void* (*)(void*, void*, void*, void*)>("libdecor_decorate");
+  void* frame = next(context, surface, iface, data);
+  Mark("decorated");
+  return frame;
+}
+
+void libdecor_frame_map(void* frame) {
+  static const auto next = Next<void (*)(void*)>("libdecor_frame_map");
+  Mark("wl_mapped");
+  next(frame);
+}
+
+void libdecor_frame_commit(void* frame, void* state, void* configuration) {
+  static const auto next = Next<void (*)(void*, void*, void*)>("libdecor_frame_commit");
+  next(frame, state, configuration);
+  Mark("configured");
+}
+
+int memfd_create(const char* name, unsigned flags) {
+  static const auto next = Next<int (*)(const char*, unsigned)>("memfd_create");
+  if (std::strcmp(name, "bimodulift-surface") == 0) Mark("wl_buffer");
+  return next(name, flags);
 }
 
 }  // extern "C"

@@ -28,8 +28,15 @@ FreeType, HarfBuzz, ...) hold (Rss and Pss from /proc/PID/smaps). Only the
 program's own process counts: the X server's and the compositor's work for
 it does not.
 
+Each round ends with one more launch of the viewer on Weston with the
+start-up probe preloaded (build's bench/startup_probe.so), not among the
+figures above, whose marks give its start-up timeline: the connection,
+libdecor's plugin loaded, the toplevel made, the first commit, the first
+configure answered (libdecor's decorations drawn), the decoding done, frame
+0's buffer made, and frame 0 seen.
+
 Prints medians (and ranges) as a markdown table, the targets for the viewer
-on Wayland with PASS or FAIL, and the command.
+on Wayland with PASS or FAIL, the timeline, and the command.
 """
 
 import os
@@ -109,6 +116,36 @@ def smaps_kb(pid, pattern):
     return rss, pss, names
 
 
+# The viewer's start-up on Weston, from the probe's marks: (mark, meaning).
+TIMELINE = [
+    ("main", "main entered (every library loaded)"),
+    ("wl_connected", "connected to the compositor"),
+    ("libdecor_loaded", "libdecor's context made (its plugin loaded)"),
+    ("decorated", "the toplevel made through libdecor"),
+    ("wl_mapped", "first commit (no buffer)"),
+    ("configured", "first configure answered (decorations drawn)"),
+    ("decoded", "decoding done (last worker ended)"),
+    ("wl_buffer", "frame 0's buffer made"),
+    ("seen", "frame 0 seen on Weston's output"),
+]
+
+
+def probe_marks(path, launch_ns):
+    """The first of each mark, in ms after the launch; the decoding's end is
+    the last thread's end before frame 0's buffer (Pango's threads, which
+    set the fonts up for the title bar, end after it)."""
+    marks = {}
+    with open(path) as lines:
+        for line in lines:
+            name, ns = line.split()
+            marks.setdefault(name, []).append((int(ns) - launch_ns) / 1e6)
+    buffer = marks["wl_buffer"][0]
+    firsts = {name: times[0] for name, times in marks.items()}
+    firsts["decoded"] = max((t for t in marks.get("thread_end", []) if t <= buffer),
+                            default=float("nan"))
+    return firsts
+
+
 def wait_for_picture(process, launched, grab, locate, frames):
     """Seconds from `launched` until a grab shows a whole frame: `grab`
     returns an image, `locate` crops from it what would be a client area of
@@ -173,13 +210,42 @@ class Programs:
         return measure(process, lambda: wait_for_picture(process, launched, grab, locate,
                                                                  self.frames))
 
+    def output_without_viewer(self):
+        """Waits until no viewer shows on Weston's output: the window of one
+        ended just before may still be there, and would pass for the new
+        one's first picture."""
+        deadline = time.monotonic() + 30
+        while find_client(self.weston.grab()) is not None:
+            if time.monotonic() > deadline:
+                raise RuntimeError("a viewer's window stayed on Weston's output for 30 s")
+            time.sleep(0.01)
+
     def wayland(self):
+        self.output_without_viewer()
         launched = time.monotonic()
         process = subprocess.Popen([self.viewer], env=self.weston.env(),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return measure(process, lambda: wait_for_picture(process, launched, self.weston.grab,
                                                          client_at_edge, self.frames),
                        decorations=True)
+
+    def wayland_probed(self, probe, marks_file):
+        """The viewer on Weston with the start-up probe: its marks."""
+        if os.path.exists(marks_file):
+            os.remove(marks_file)
+        self.output_without_viewer()
+        env = dict(self.weston.env(), LD_PRELOAD=probe, STARTUP_PROBE_OUT=marks_file)
+        launched_ns = time.monotonic_ns()
+        process = subprocess.Popen([self.viewer], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        try:
+            seen = wait_for_picture(process, launched_ns / 1e9, self.weston.grab,
+                                    client_at_edge, self.frames)
+        finally:
+            end_process(process)
+        marks = probe_marks(marks_file, launched_ns)
+        marks["seen"] = seen * 1000
+        return marks
 
     def settled_output(self):
         """Weston's output once two grabs 50 ms apart agree: the window of the
@@ -256,9 +322,12 @@ def main():
     rounds = max(11, int(sys.argv[2]) if len(sys.argv) > 2 else 11)
     viewer = os.path.abspath(os.path.join(build, "app", "bimodulift-viewer"))
     reference = os.path.join(build, "tests", "reference_frames")
+    probe = os.path.abspath(os.path.join(build, "bench", "startup_probe.so"))
     names = ["x11", "wayland", "swayimg", "sway"]
     results = {name: [] for name in names}
+    timeline = {key: [] for key, _ in TIMELINE}
     with tempfile.TemporaryDirectory() as scratch:
+        marks_file = os.path.join(scratch, "marks")
         gif, decoded = write_gif(reference, scratch)
         frames, gif_frames = Frames(reference), Frames(decoded)
         with XServer(screen=SCREEN) as server, \
@@ -272,6 +341,9 @@ def main():
             for order in orders(names, rounds):
                 for name in order:
                     results[name].append(run[name]())
+                marks = programs.wayland_probed(probe, marks_file)
+                for key, _ in TIMELINE:
+                    timeline[key].append(marks.get(key, float("nan")))
 
     def column(name, key):
         return [r[key] for r in results[name]]
@@ -308,6 +380,10 @@ def main():
     print("\ntargets for the viewer on Wayland (medians):")
     for label, met in targets:
         print(f"  {'PASS' if met else 'FAIL'}  {label}")
+    print(f"\nthe viewer's start-up on Weston ({rounds} launches with the start-up probe), "
+          "ms after launch, median (min–max):")
+    for key, meaning in TIMELINE:
+        print(f"  {meaning:48s} {cell([v for v in timeline[key] if v == v])}")
     print(f"\ncommand: /usr/bin/python3 bench/wayland.py {build} {rounds}")
 
 
