@@ -30,7 +30,7 @@ class LibdecorToplevel final : public Toplevel {
     // Pango, whose first layout loads the fonts (fontconfig's setup, tens
     // of milliseconds), and it draws at the first configure, before the
     // first picture. The compositor learns the title at that configure;
-    // the title bar shows it from the first picture on.
+    // the title bar shows it once the first picture is on the screen.
     libdecor_frame_set_app_id(frame_, look_.app_id.c_str());
     libdecor_frame_set_min_content_size(frame_, look_.width, look_.height);
     libdecor_frame_set_max_content_size(frame_, look_.width, look_.height);
@@ -42,7 +42,7 @@ class LibdecorToplevel final : public Toplevel {
   }
 
   void Map() override { libdecor_frame_map(frame_); }
-  void FirstPictureCommitted() override {
+  void FirstPictureShown() override {
     // Redraws the title bar with the text, and asks for a commit.
     if (libdecor_frame_get_title(frame_) == nullptr) {
       libdecor_frame_set_title(frame_, look_.title.c_str());

@@ -61,9 +61,9 @@ class Toplevel {
   virtual ~Toplevel() = default;
   // The first commit of the surface, which asks for the first configure.
   virtual void Map() = 0;
-  // The first picture has been committed: what the decorations put off so
-  // as not to hold it up can be done now.
-  virtual void FirstPictureCommitted() {}
+  // The compositor has shown the first picture: what the decorations put
+  // off so as not to hold it up can be done now.
+  virtual void FirstPictureShown() {}
   // Which decorations serve the window (for tests and diagnostics).
   virtual bool DrawnByLibdecor() const = 0;
 };
