@@ -91,12 +91,19 @@ def watch(server, watcher, at, command, env=()):
     return int(values["launch_ns"]), float(values["seen_ms"]), int(values["hwm_kb"])
 
 
-def probe_marks(path, launch_ns):
+def read_marks(path, launch_ns):
+    """Every mark startup_probe.so wrote to `path`, by name, in ms after the
+    launch, in the order made."""
     marks = {}
     with open(path) as lines:
         for line in lines:
             name, ns = line.split()
             marks.setdefault(name, []).append((int(ns) - launch_ns) / 1e6)
+    return marks
+
+
+def probe_marks(path, launch_ns):
+    marks = read_marks(path, launch_ns)
     shown = marks["mapped"][0]
     return {
         "main": marks["main"][0],

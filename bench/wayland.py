@@ -52,7 +52,7 @@ from PIL import Image, ImageChops
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
-from startup import orders  # noqa: E402
+from startup import orders, read_marks  # noqa: E402
 from viewer_harness import (CLIENT_SIZE, Frames, Sway, SwayViewer, Weston, XServer,  # noqa: E402
                             centred_client_origin, edge_corner_at, end_process, find_client)
 
@@ -134,11 +134,7 @@ def probe_marks(path, launch_ns):
     """The first of each mark, in ms after the launch; the decoding's end is
     the last thread's end before frame 0's buffer (Pango's threads, which
     set the fonts up for the title bar, end after it)."""
-    marks = {}
-    with open(path) as lines:
-        for line in lines:
-            name, ns = line.split()
-            marks.setdefault(name, []).append((int(ns) - launch_ns) / 1e6)
+    marks = read_marks(path, launch_ns)
     buffer = marks["wl_buffer"][0]
     firsts = {name: times[0] for name, times in marks.items()}
     firsts["decoded"] = max((t for t in marks.get("thread_end", []) if t <= buffer),
