@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/desktop/ending.h"
-#include "app/wayland/xdg_shell.h"
 
 namespace app::wayland {
 namespace {
@@ -26,11 +25,7 @@ class LibdecorToplevel final : public Toplevel {
     if (context_ == nullptr) return false;
     frame_ = libdecor_decorate(context_, surface, &FrameInterface, this);
     if (frame_ == nullptr) return false;
-    // No title for libdecor yet: its plugin lays out the title text with
-    // Pango, whose first layout loads the fonts (fontconfig's setup, tens
-    // of milliseconds), and it draws at the first configure, before the
-    // first picture. The compositor learns the title at that configure;
-    // the title bar shows it once the first picture is on the screen.
+    libdecor_frame_set_title(frame_, look_.title.c_str());
     libdecor_frame_set_app_id(frame_, look_.app_id.c_str());
     libdecor_frame_set_min_content_size(frame_, look_.width, look_.height);
     libdecor_frame_set_max_content_size(frame_, look_.width, look_.height);
@@ -42,12 +37,6 @@ class LibdecorToplevel final : public Toplevel {
   }
 
   void Map() override { libdecor_frame_map(frame_); }
-  void FirstPictureShown() override {
-    // Redraws the title bar with the text, and asks for a commit.
-    if (libdecor_frame_get_title(frame_) == nullptr) {
-      libdecor_frame_set_title(frame_, look_.title.c_str());
-    }
-  }
   bool DrawnByLibdecor() const override { return true; }
 
  private:
@@ -62,9 +51,6 @@ class LibdecorToplevel final : public Toplevel {
     if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height)) {
       width = 0;
       height = 0;
-    }
-    if (libdecor_frame_get_title(frame) == nullptr) {
-      SetToplevelTitle(libdecor_frame_get_xdg_toplevel(frame), self->look_.title);
     }
     libdecor_window_state window_state = LIBDECOR_WINDOW_STATE_NONE;
     const bool maximized = libdecor_configuration_get_window_state(configuration, &window_state) &&

@@ -14,10 +14,9 @@
 // and the rest of the window is face, as on X11.
 //
 // Invariants:
-//  1. Made hidden: app id and minimum = maximum size are set before Map
-//     commits the surface for the first time, so that a tiling compositor
-//     floats the window from the start; the title before the first buffer
-//     is committed.
+//  1. Made hidden: title, app id and minimum = maximum size are set before
+//     Map commits the surface for the first time, so that a tiling
+//     compositor floats the window from the start.
 //  2. Every configure is acknowledged before ToplevelEvents::Configured
 //     runs with the window's size (WindowSizeFor); the desktop commits a
 //     buffer of that size after it, which applies the acknowledgement.
@@ -61,9 +60,6 @@ class Toplevel {
   virtual ~Toplevel() = default;
   // The first commit of the surface, which asks for the first configure.
   virtual void Map() = 0;
-  // The compositor has shown the first picture: what the decorations put
-  // off so as not to hold it up can be done now.
-  virtual void FirstPictureShown() {}
   // Which decorations serve the window (for tests and diagnostics).
   virtual bool DrawnByLibdecor() const = 0;
 };

@@ -140,8 +140,6 @@ struct WaylandWindow::Callbacks {
     WaylandWindow& w = Of(data);
     wl_callback_destroy(callback);
     if (w.frame_ == callback) w.frame_ = nullptr;
-    // The compositor has shown what was committed with it.
-    if (w.picture_ == PictureState::Committed) w.picture_ = PictureState::Shown;
   }
   static constexpr wl_callback_listener FrameListener{FrameDone};
 
@@ -340,12 +338,6 @@ void WaylandWindow::PumpEvents(SurfaceEvents& handlers) {
     commit_due_ = false;
   }
   if (wl_display_flush(display_) < 0 && errno != EAGAIN) Lost();
-  if (picture_ == PictureState::Shown) {
-    // Only now: what the decorations put off would otherwise take the
-    // processor from the compositor while it shows the first picture.
-    picture_ = PictureState::Told;
-    toplevel_->FirstPictureShown();
-  }
   handlers_ = nullptr;
 }
 
@@ -497,7 +489,6 @@ bool WaylandWindow::Draw(bool may_grow) {
   buffer->stale = {};
   Rect damage = whole;
   if (has_picture) {
-    if (picture_ == PictureState::None) picture_ = PictureState::Committed;
     const Rect changed =
         ClippedTo(presentation_.Present(target, scale_, Clock::now()), width, height);
     if (!anew) damage = changed;
@@ -515,8 +506,7 @@ bool WaylandWindow::Draw(bool may_grow) {
   if (damage.w > 0 && damage.h > 0) {
     wl_surface_damage_buffer(surface_, damage.x, damage.y, damage.w, damage.h);
   }
-  // Unpaced, the first picture still asks, to learn when it is shown.
-  if (frame_ == nullptr && (options_.wait_for_refresh || picture_ == PictureState::Committed)) {
+  if (frame_ == nullptr && options_.wait_for_refresh) {
     frame_ = wl_surface_frame(surface_);
     wl_callback_add_listener(frame_, &Callbacks::FrameListener, this);
   }

@@ -143,10 +143,6 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   int committed_scale_ = 1;  // the buffer scale the compositor has
   bool configured_ = false;
   bool commit_due_ = false;  // an acknowledged configure waits for a commit
-  // The first picture: committed, shown by the compositor (its frame
-  // callback came), and the toplevel told so.
-  enum class PictureState { None, Committed, Shown, Told };
-  PictureState picture_ = PictureState::None;
   WindowSize configured_size_{};
   WindowSize window_size_{ClientWidth, ClientHeight};
 

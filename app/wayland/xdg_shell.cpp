@@ -13,10 +13,6 @@ WindowSize WindowSizeFor(WindowSize client, WindowSize named, bool maximized) {
   return maximized && named.width > 0 && named.height > 0 ? named : client;
 }
 
-void SetToplevelTitle(xdg_toplevel* toplevel, const std::string& title) {
-  xdg_toplevel_set_title(toplevel, title.c_str());
-}
-
 namespace {
 
 void Ping(void* /*data*/, xdg_wm_base* base, std::uint32_t serial) {

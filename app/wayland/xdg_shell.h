@@ -15,19 +15,14 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "app/wayland/toplevel.h"
 
-struct xdg_toplevel;
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
 
 namespace app::wayland {
-
-// Names `toplevel` (one libdecor made, say) `title` for the compositor.
-void SetToplevelTitle(xdg_toplevel* toplevel, const std::string& title);
 
 class XdgShell {
  public:
