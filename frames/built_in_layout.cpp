@@ -17,7 +17,7 @@ std::span<const std::uint8_t> BuiltInLayout() {
 
 void ReleaseBuiltInLayout() {
   // The bytes are constant data mapped from the program file.
-  ReleaseFilePages(frames_built_in_layout, frames_built_in_layout_end);
+  ReleaseFilePages(frames_built_in_layout, frames_built_in_layout_end, PageSpan::Inside);
 }
 
 }  // namespace frames

@@ -6,7 +6,12 @@
 
 namespace frames {
 
-// Gives back the pages wholly inside [begin, end).
-void ReleaseFilePages(const void* begin, const void* end);
+// Which pages a range gives back: only those wholly inside it, where the
+// pages at its ends hold other data that is still read; or every page it
+// touches, where the mapping around it holds nothing else.
+enum class PageSpan { Inside, Touched };
+
+// Gives back the pages of [begin, end) that `span` names.
+void ReleaseFilePages(const void* begin, const void* end, PageSpan span);
 
 }  // namespace frames

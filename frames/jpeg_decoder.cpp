@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <turbojpeg.h>
-#include <unistd.h>
 
 #include <span>
 
@@ -63,13 +62,12 @@ void JpegDecoder::ReleaseLibraryPages() {
           // Writable segments hold relocated pointers and state, not the
           // file's bytes.
           if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) continue;
-          // Whole pages: the mapping around a read-only segment holds
-          // nothing but the file's bytes either.
-          const auto page = static_cast<ElfW(Addr)>(sysconf(_SC_PAGESIZE));
+          // The mapping around a read-only segment holds nothing but the
+          // file's bytes either, so its partly covered pages go too.
           const ElfW(Addr) begin = object->dlpi_addr + segment.p_vaddr;
-          const ElfW(Addr) end = begin + segment.p_filesz;
-          ReleaseFilePages(reinterpret_cast<const void*>(begin / page * page),
-                           reinterpret_cast<const void*>((end + page - 1) / page * page));
+          ReleaseFilePages(reinterpret_cast<const void*>(begin),
+                           reinterpret_cast<const void*>(begin + segment.p_filesz),
+                           PageSpan::Touched);
         }
         return 1;
       },
