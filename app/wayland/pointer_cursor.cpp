@@ -3,8 +3,9 @@
 #include <wayland-client.h>
 
 #include <array>
-#include <cstring>
 #include <string_view>
+
+#include "app/desktop/pixel_target.h"
 
 namespace app::wayland {
 namespace {
@@ -33,18 +34,8 @@ constexpr std::array<std::string_view, 19> Arrow{
 };
 constexpr int ArrowWidth = 12;
 constexpr int ArrowHeight = static_cast<int>(Arrow.size());
-
-// Premultiplied ARGB8888, as memory holds it (B, G, R, A).
-std::uint32_t PixelOf(char c) {
-  switch (c) {
-    case '#':
-      return 0xFF000000u;
-    case '.':
-      return 0xFFFFFFFFu;
-    default:
-      return 0;
-  }
-}
+constexpr Rgb Black{0, 0, 0};
+constexpr Rgb White{255, 255, 255};
 
 }  // namespace
 
@@ -57,13 +48,15 @@ PointerCursor::~PointerCursor() {
 
 void PointerCursor::ShowFor(wl_pointer* pointer, std::uint32_t serial, int scale) {
   if (scale != drawn_scale_) {
+    // Another scale is another size, so the buffer is a new one and its
+    // memory starts clear: only the arrow's opaque pixels are drawn.
     ShmBuffer* buffer = buffers_.Acquire(ArrowWidth * scale, ArrowHeight * scale, true);
-    for (int y = 0; y < buffer->height; ++y) {
-      for (int x = 0; x < buffer->width; ++x) {
-        const std::uint32_t pixel = PixelOf(
-            Arrow[static_cast<std::size_t>(y / scale)][static_cast<std::size_t>(x / scale)]);
-        std::memcpy(buffer->pixels + (static_cast<std::size_t>(y) * buffer->width + x) * 4, &pixel,
-                    4);
+    for (int y = 0; y < ArrowHeight; ++y) {
+      for (int x = 0; x < ArrowWidth; ++x) {
+        const char c = Arrow[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+        if (c != ' ') {
+          FillClientRect(buffer->Target(), {x, y, 1, 1}, c == '#' ? Black : White, scale);
+        }
       }
     }
     wl_surface_set_buffer_scale(surface_, scale);
