@@ -5,7 +5,10 @@
 //   connected          XOpenDisplay returned (each connection)
 //   window             XCreateWindow / XCreateSimpleWindow returned
 //   shm_attached       XShmAttach returned
-//   thread_end         a thread of the program ended (its start routine returned)
+//   thread_end         a thread the program started with std::thread ended
+//                      (its start routine returned)
+//   library_thread_end a thread some library started ended (Pango's, which
+//                      set fontconfig up for libdecor's title)
 //   mapped             XMapWindow / XMapRaised was called
 //   put                XShmPutImage returned
 // and on Wayland:
@@ -71,13 +74,22 @@ int MarkedMain(int argc, char** argv, char** env) {
 struct ThreadStart {
   void* (*routine)(void*);
   void* arg;
+  bool own;
 };
+
+// Whether `routine` is std::thread's start routine, which lives in the C++
+// run-time: the program's own threads are started that way.
+bool StartedByStdThread(void* (*routine)(void*)) {
+  Dl_info info{};
+  return dladdr(reinterpret_cast<void*>(routine), &info) != 0 && info.dli_fname != nullptr &&
+         std::strstr(info.dli_fname, "libstdc++") != nullptr;
+}
 
 void* MarkedThread(void* raw) {
   const ThreadStart start = *static_cast<ThreadStart*>(raw);
   std::free(raw);
   void* result = start.routine(start.arg);
-  Mark("thread_end");
+  Mark(start.own ? "thread_end" : "library_thread_end");
   return result;
 }
 
@@ -97,7 +109,7 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*routin
   using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
   static const Create next = Next<Create>("pthread_create");
   auto* start = static_cast<ThreadStart*>(std::malloc(sizeof(ThreadStart)));
-  *start = {routine, arg};
+  *start = {routine, arg, StartedByStdThread(routine)};
   return next(thread, attr, MarkedThread, start);
 }
 

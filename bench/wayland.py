@@ -132,8 +132,9 @@ TIMELINE = [
 
 def probe_marks(path, launch_ns):
     """The first of each mark, in ms after the launch; the decoding's end is
-    the last thread's end before frame 0's buffer (Pango's threads, which
-    set the fonts up for the title bar, end after it)."""
+    the end of the last of the program's own threads (Pango's, which set
+    fontconfig up for the title bar, are marked apart) before frame 0's
+    buffer."""
     marks = read_marks(path, launch_ns)
     buffer = marks["wl_buffer"][0]
     firsts = {name: times[0] for name, times in marks.items()}
