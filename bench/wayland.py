@@ -17,10 +17,15 @@ launched, watched and ended:
   buffers;
 - sway: the viewer on a headless sway (no X server; no first-picture time).
 
-Per launch: the time from launch until the first picture is seen on the
-screen (grabs of the Xvfb screen, or of Weston's output window in it, every
-few ms until they show a whole frame); then, after a second of settling,
-the processor time over 5 s as a percentage of one core (utime + stime from
+Before each launch the free memory is compacted (as root) and 64 MiB of
+huge pages are touched and freed, as bench/startup.py does, so that no
+program meets memory that the one before it left in a worse state. Per
+launch: the time from launch until the first picture is seen on the
+screen (grabs every few ms until one shows a whole frame: on X11 of the
+client area where the window will be centred; on Weston of a box in the
+middle of the output until a window appears there, then of the box where
+its corner can be, then of its picture alone); then, after a second of
+settling, the processor time over 5 s as a percentage of one core (utime + stime from
 /proc/PID/stat), the thread count, the peak resident set (VmHWM) at the end,
 and, for the viewer on Weston, what the mappings of the decoration stack
 (libdecor, its Cairo plugin and what that brings: Cairo, Pango, fontconfig,
@@ -39,6 +44,7 @@ Prints medians (and ranges) as a markdown table, the targets for the viewer
 on Wayland with PASS or FAIL, the timeline, and the command.
 """
 
+import mmap
 import os
 import re
 import statistics
@@ -52,15 +58,23 @@ from PIL import Image, ImageChops
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
-from startup import orders, read_marks  # noqa: E402
+from startup import orders, read_marks, settle_memory  # noqa: E402
 from viewer_harness import (CLIENT_SIZE, Frames, Sway, SwayViewer, Weston, XServer,  # noqa: E402
                             centred_client_origin, edge_corner_at, end_process, find_client)
 
 SCREEN = (1920, 1440)
 WESTON_OUTPUT = (1000, 800)
-# Weston's panel along the top of its output, with a clock that changes.
-PANEL_HEIGHT = 40
 PICTURE = (640, 480)
+# A box of Weston's output that every window at least the picture's size
+# covers: Weston puts a new window at random where its surface fits whole on
+# the output (the harness's Weston has no panel), so each one covers the
+# middle of the output.
+WATCH_BOX = (WESTON_OUTPUT[0] - PICTURE[0], WESTON_OUTPUT[1] - PICTURE[1],
+             2 * PICTURE[0] - WESTON_OUTPUT[0], 2 * PICTURE[1] - WESTON_OUTPUT[1])
+# The box in which the top-left corner of such a window's picture lies,
+# with room to the right and below for what finds the corner (the first
+# 100 px of the viewer's sunken edge).
+CORNER_BOX = (0, 0, WESTON_OUTPUT[0] - PICTURE[0] + 120, WESTON_OUTPUT[1] - PICTURE[1] + 20)
 SETTLE_S = 1.0
 CPU_WINDOW_S = 5.0
 POLL_GAP_S = 0.003
@@ -160,12 +174,47 @@ def wait_for_picture(process, launched, grab, locate, frames):
     raise RuntimeError(f"{process.args}: no picture within {FIRST_PICTURE_TIMEOUT_S} s")
 
 
-def client_at_edge(image):
-    """The viewer's client area in a grab, found by its sunken edge."""
+def wait_on_weston(process, launched, weston, before, find, frames):
+    """Seconds from `launched` until the program's window on Weston shows a
+    whole frame. Grabs WATCH_BOX every few ms until it differs from `before`
+    (its bytes before the launch); then grabs CORNER_BOX, in which `find`
+    gives the top-left corner of the picture (or None), and from then on the
+    picture alone, until frames.identify() judges one a whole frame. The
+    time is that of the end of the grab that showed it.
+
+    A grab of the whole output at every poll would cost the X server and this
+    script several ms of processor time each, on a small machine taken from
+    the program whose start-up is measured; the boxes cost about what the
+    grab of the client area costs on X11."""
+    picture = None
+    while time.monotonic() - launched < FIRST_PICTURE_TIMEOUT_S:
+        if process.poll() is not None:
+            raise RuntimeError(f"{process.args} ended with status {process.returncode}")
+        if picture is None:
+            if weston.grab(WATCH_BOX).tobytes() != before:
+                corner = find(weston.grab(CORNER_BOX))
+                if corner is not None:
+                    x, y = CORNER_BOX[0] + corner[0], CORNER_BOX[1] + corner[1]
+                    if x + PICTURE[0] <= WESTON_OUTPUT[0] and y + PICTURE[1] <= WESTON_OUTPUT[1]:
+                        picture = (x, y)
+        if picture is not None:
+            image = weston.grab((*picture, *PICTURE))
+            seen = time.monotonic()
+            # As a client area, the picture 2 px in from its corner, where
+            # identify() looks.
+            client = Image.new("RGB", CLIENT_SIZE)
+            client.paste(image, (2, 2))
+            if frames.identify(client).distance <= PICTURE_DISTANCE:
+                return seen - launched
+        time.sleep(POLL_GAP_S)
+    raise RuntimeError(f"{process.args}: no picture within {FIRST_PICTURE_TIMEOUT_S} s")
+
+
+def picture_inside_edge(image):
+    """The corner of the viewer's picture in a grab, 2 px inside the top-left
+    corner of its sunken edge."""
     corner = find_client(image)
-    if corner is None:
-        return None
-    return image.crop((*corner, corner[0] + CLIENT_SIZE[0], corner[1] + CLIENT_SIZE[1]))
+    return None if corner is None else (corner[0] + 2, corner[1] + 2)
 
 
 def measure(process, first_picture, decorations=False):
@@ -184,6 +233,32 @@ def measure(process, first_picture, decorations=False):
         end_process(process)
 
 
+def warm_huge_pages():
+    """Leaves free huge pages at the head of the kernel's free lists: maps
+    64 MiB of them, touches them and gives them back. Which pages a program's
+    first touches get otherwise depends on the program before it (after one
+    that freed only small pages, this virtual machine may hand out memory its
+    host has not backed yet, at many times the cost), so every launch starts
+    alike, as bench/startup_watch.cpp does for bench/startup.py."""
+    block = mmap.mmap(-1, 64 << 20, flags=mmap.MAP_PRIVATE | mmap.MAP_ANONYMOUS)
+    block.madvise(mmap.MADV_HUGEPAGE)
+    for at in range(0, len(block), mmap.PAGESIZE):
+        block[at] = 1
+    block.close()
+
+
+def launch(command, env):
+    """Starts `command` as the benchmark starts every program: the memory
+    made ready alike first; returns the process and the time of its start
+    (time.monotonic_ns())."""
+    settle_memory()
+    warm_huge_pages()
+    launched_ns = time.monotonic_ns()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    return process, launched_ns
+
+
 class Programs:
     """The programs of a round, each a function that launches it and returns
     its figures."""
@@ -195,9 +270,8 @@ class Programs:
     def x11(self):
         x, y = centred_client_origin(SCREEN)
         env = {k: v for k, v in self.server.env().items() if k != "WAYLAND_DISPLAY"}
-        launched = time.monotonic()
-        process = subprocess.Popen([self.viewer], env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+        process, launched_ns = launch([self.viewer], env)
+        launched = launched_ns / 1e9
 
         def grab():
             return self.server.grab_root(x, y, *CLIENT_SIZE)
@@ -219,11 +293,11 @@ class Programs:
 
     def wayland(self):
         self.output_without_viewer()
-        launched = time.monotonic()
-        process = subprocess.Popen([self.viewer], env=self.weston.env(),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return measure(process, lambda: wait_for_picture(process, launched, self.weston.grab,
-                                                         client_at_edge, self.frames),
+        before = self.weston.grab(WATCH_BOX).tobytes()
+        process, launched_ns = launch([self.viewer], self.weston.env())
+        launched = launched_ns / 1e9
+        return measure(process, lambda: wait_on_weston(process, launched, self.weston, before,
+                                                       picture_inside_edge, self.frames),
                        decorations=True)
 
     def wayland_probed(self, probe, marks_file):
@@ -231,13 +305,12 @@ class Programs:
         if os.path.exists(marks_file):
             os.remove(marks_file)
         self.output_without_viewer()
+        before = self.weston.grab(WATCH_BOX).tobytes()
         env = dict(self.weston.env(), LD_PRELOAD=probe, STARTUP_PROBE_OUT=marks_file)
-        launched_ns = time.monotonic_ns()
-        process = subprocess.Popen([self.viewer], env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+        process, launched_ns = launch([self.viewer], env)
         try:
-            seen = wait_for_picture(process, launched_ns / 1e9, self.weston.grab,
-                                    client_at_edge, self.frames)
+            seen = wait_on_weston(process, launched_ns / 1e9, self.weston, before,
+                                  picture_inside_edge, self.frames)
         finally:
             end_process(process)
         marks = probe_marks(marks_file, launched_ns)
@@ -259,24 +332,25 @@ class Programs:
 
     def swayimg(self):
         desktop = self.settled_output()
-        launched = time.monotonic()
-        process = subprocess.Popen(["swayimg", self.gif], env=self.weston.env(),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        before = desktop.crop((WATCH_BOX[0], WATCH_BOX[1], WATCH_BOX[0] + WATCH_BOX[2],
+                               WATCH_BOX[1] + WATCH_BOX[3])).tobytes()
+        process, launched_ns = launch(["swayimg", self.gif], self.weston.env())
+        launched = launched_ns / 1e9
 
-        def locate(image):
+        corners = desktop.crop((CORNER_BOX[0], CORNER_BOX[1], CORNER_BOX[0] + CORNER_BOX[2],
+                                CORNER_BOX[1] + CORNER_BOX[3]))
+
+        def find(image):
             # swayimg's window is the picture alone, wherever Weston puts it:
-            # the one area of the output below the panel that changed. As the
-            # viewer's client area, so that identify() finds it.
-            box = ImageChops.difference(desktop, image).crop(
-                (0, PANEL_HEIGHT, *image.size)).getbbox()
-            if box is None or (box[2] - box[0], box[3] - box[1]) != PICTURE:
-                return None
-            x, y = box[0], box[1] + PANEL_HEIGHT
-            return image.crop((x - 2, y - 2, x - 2 + CLIENT_SIZE[0], y - 2 + CLIENT_SIZE[1]))
-        return measure(process, lambda: wait_for_picture(process, launched, self.weston.grab,
-                                                         locate, self.gif_frames))
+            # its corner is that of the area that changed.
+            box = ImageChops.difference(corners, image).getbbox()
+            return None if box is None else box[:2]
+        return measure(process, lambda: wait_on_weston(process, launched, self.weston, before,
+                                                       find, self.gif_frames))
 
     def sway_viewer(self):
+        settle_memory()
+        warm_huge_pages()
         viewer = SwayViewer(self.sway, self.viewer).__enter__()
         try:
             viewer.find_window()

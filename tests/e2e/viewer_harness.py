@@ -423,10 +423,13 @@ class Weston:
         env["XDG_RUNTIME_DIR"] = self.runtime_dir
         return env
 
-    def grab(self):
-        """The whole output as the screen shows it."""
-        return self.server.grab_window(self.window, self.size[0] * self.scale,
-                                       self.size[1] * self.scale)
+    def grab(self, box=None):
+        """The output, or the area (x, y, width, height) of it, as the screen
+        shows it."""
+        if box is None:
+            box = (0, 0, self.size[0] * self.scale, self.size[1] * self.scale)
+        x, y, width, height = box
+        return self.server.grab_window(self.window, width, height, x, y)
 
 
 def _unprivileged_ids():
