@@ -177,9 +177,9 @@ def wait_for_picture(process, launched, grab, locate, frames):
 def wait_on_weston(process, launched, weston, before, find, frames):
     """Seconds from `launched` until the program's window on Weston shows a
     whole frame. Grabs WATCH_BOX every few ms until it differs from `before`
-    (its bytes before the launch); then grabs CORNER_BOX, in which `find`
-    gives the top-left corner of the picture (or None), and from then on the
-    picture alone, until frames.identify() judges one a whole frame. The
+    (its bytes before the launch); then at each poll CORNER_BOX, in which
+    `find` gives the top-left corner of the picture (or None), and the
+    picture there, until frames.identify() judges one a whole frame. The
     time is that of the end of the grab that showed it.
 
     A grab of the whole output at every poll would cost the X server and this
@@ -206,6 +206,9 @@ def wait_on_weston(process, launched, weston, before, find, frames):
             client.paste(image, (2, 2))
             if frames.identify(client).distance <= PICTURE_DISTANCE:
                 return seen - launched
+            # Not a frame there yet, or not there: a window that came up at
+            # another size or place first. The corner is found again.
+            picture = None
         time.sleep(POLL_GAP_S)
     raise RuntimeError(f"{process.args}: no picture within {FIRST_PICTURE_TIMEOUT_S} s")
 
