@@ -250,12 +250,18 @@ def warm_huge_pages():
     block.close()
 
 
+def memory_made_ready():
+    """What precedes every launch: free memory compacted (as root) and huge
+    pages left at the head of the free lists."""
+    settle_memory()
+    warm_huge_pages()
+
+
 def launch(command, env):
     """Starts `command` as the benchmark starts every program: the memory
     made ready alike first; returns the process and the time of its start
     (time.monotonic_ns())."""
-    settle_memory()
-    warm_huge_pages()
+    memory_made_ready()
     launched_ns = time.monotonic_ns()
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
@@ -352,8 +358,7 @@ class Programs:
                                                        find, self.gif_frames))
 
     def sway_viewer(self):
-        settle_memory()
-        warm_huge_pages()
+        memory_made_ready()
         viewer = SwayViewer(self.sway, self.viewer).__enter__()
         try:
             viewer.find_window()
