@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "tools/scene.h"
 
@@ -67,8 +68,34 @@ int BorderPairs(const Mask& a, const Mask& b) {
   return pairs;
 }
 
+// The size and mean tone of each part's body (the parts SameBody joins),
+// found once per frame: every region judged asks them of its neighbours.
+class BodyTones {
+ public:
+  BodyTones(const PartMap& map, const std::vector<double>& tone) : map_(map), tone_(tone) {}
+
+  struct Body {
+    int pixels = 0;
+    double tone = 0.0;
+  };
+  const Body& Of(Part part) {
+    std::optional<Body>& body = bodies_[static_cast<std::size_t>(part)];
+    if (!body) {
+      const Mask mask = Select(map_, [&](Part q) { return SameBody(q, part); });
+      body = Body{Count(mask), MeanTone(mask, tone_)};
+    }
+    return *body;
+  }
+
+ private:
+  const PartMap& map_;
+  const std::vector<double>& tone_;
+  std::array<std::optional<Body>, PartCount> bodies_{};
+};
+
 // How a region of `body`'s parts stands out from the parts around it.
-Seen Judge(const PartMap& map, const std::vector<double>& tone, const Mask& region, Part body) {
+Seen Judge(const PartMap& map, const std::vector<double>& tone, const Mask& region, Part body,
+           BodyTones& bodies) {
   Seen seen;
   seen.pixels = Count(region);
   if (seen.pixels == 0) return seen;
@@ -91,9 +118,9 @@ Seen Judge(const PartMap& map, const std::vector<double>& tone, const Mask& regi
     const Part other = static_cast<Part>(p);
     if (pairs[static_cast<std::size_t>(p)] < NeighbourBorderPairs || SameBody(other, body))
       continue;
-    const Mask other_mask = Select(map, [&](Part q) { return SameBody(q, other); });
-    if (Count(other_mask) < VisiblePixels) continue;
-    const double contrast = std::abs(seen.tone - MeanTone(other_mask, tone));
+    const BodyTones::Body& neighbour = bodies.Of(other);
+    if (neighbour.pixels < VisiblePixels) continue;
+    const double contrast = std::abs(seen.tone - neighbour.tone);
     if (contrast < seen.contrast) {
       seen.contrast = contrast;
       seen.closest = other;
@@ -176,7 +203,8 @@ double NoseClearance(const Mechanism& m, const FramePose& pose, const TopPiecePl
 }  // namespace
 
 Seen JudgePart(const PartMap& map, const std::vector<double>& tone, Part part) {
-  return Judge(map, tone, Select(map, [&](Part q) { return q == part; }), part);
+  BodyTones bodies(map, tone);
+  return Judge(map, tone, Select(map, [&](Part q) { return q == part; }), part, bodies);
 }
 
 double CornerCover(const PartMap& reference, const PartMap& map) {
@@ -205,13 +233,21 @@ std::vector<double> Tones(const frames::Picture& p) {
 }
 
 FrameFigures Measure(int index, const std::vector<double>& tone) {
+  return Measure(index, tone, MapFrame(index));
+}
+
+FrameFigures Measure(int index, const std::vector<double>& tone, const FrameMaps& maps) {
   const Mechanism m;
   const FramePose pose = PoseOf(m, index / Positions, index % Positions);
   const Scene scene = BuildScene(m, pose);
   FrameFigures f;
-  f.map = MapParts(scene, FrameCamera(), W, H);
+  f.map = maps.parts;
   const PartMap& map = f.map;
-  const Mask outline = ShaftOutline(scene, FrameCamera(), W, H);
+  BodyTones bodies(map, tone);
+  const auto judge_part = [&](Part part) {
+    return Judge(map, tone, Select(map, [&](Part q) { return q == part; }), part, bodies);
+  };
+  const Mask& outline = maps.outline;
   const Mask top_piece = Select(map, IsTopPiece);
   const Mask bar = Select(map, [](Part p) { return p == Part::Bar; });
   const Mask segments =
@@ -230,9 +266,10 @@ FrameFigures Measure(int index, const std::vector<double>& tone) {
     const auto i = static_cast<std::size_t>(lobe);
     const Part nose = LobePart(lobe, LobeRegion::Nose);
     const Mask nose_mask = Select(map, [&](Part p) { return p == nose; });
-    f.nose[i] = Judge(map, tone, nose_mask, nose);
-    f.lobe[i] = Judge(map, tone, Select(map, [&](Part p) { return LobeOf(p) == lobe; }), nose);
-    f.groove[i] = JudgePart(map, tone, GroovePart(lobe));
+    f.nose[i] = Judge(map, tone, nose_mask, nose, bodies);
+    f.lobe[i] =
+        Judge(map, tone, Select(map, [&](Part p) { return LobeOf(p) == lobe; }), nose, bodies);
+    f.groove[i] = judge_part(GroovePart(lobe));
     f.nose_on_bar[i] = BorderPairs(nose_mask, bar);
     f.nose_on_segments[i] = BorderPairs(nose_mask, segments);
     f.nose_on_top_piece[i] = BorderPairs(nose_mask, top_piece);
@@ -267,10 +304,10 @@ FrameFigures Measure(int index, const std::vector<double>& tone) {
       }
     }
     f.nose_over_top_piece[i] = columns > 0 ? static_cast<double>(over) / columns : 0.0;
-    f.below_outline[i] = Judge(map, tone, below, nose);
+    f.below_outline[i] = Judge(map, tone, below, nose, bodies);
   }
 
-  f.thin_shaft = JudgePart(map, tone, Part::ThinShaft);
+  f.thin_shaft = judge_part(Part::ThinShaft);
   for (int x = 0; x < W; ++x) {
     f.thin_shaft_at_edge +=
         (map.At(x, 0) == Part::ThinShaft) + (map.At(x, H - 1) == Part::ThinShaft);
@@ -283,13 +320,13 @@ FrameFigures Measure(int index, const std::vector<double>& tone) {
   f.corner_near_nose = CornerShare(map, [](Part p) { return p == Part::NearNose; });
   f.corner_near_lobe = CornerShare(map, [](Part p) { return LobeOf(p) == 0; });
 
-  f.bar = JudgePart(map, tone, Part::Bar);
-  f.lower_segment = JudgePart(map, tone, Part::LowerSegment);
-  f.lip = JudgePart(map, tone, Part::Lip);
-  f.side_wall = JudgePart(map, tone, Part::SideWall);
-  f.rim = JudgePart(map, tone, Part::Rim);
+  f.bar = judge_part(Part::Bar);
+  f.lower_segment = judge_part(Part::LowerSegment);
+  f.lip = judge_part(Part::Lip);
+  f.side_wall = judge_part(Part::SideWall);
+  f.rim = judge_part(Part::Rim);
 
-  const Mask shadow = KeyShadow(scene, FrameCamera(), W, H);
+  const Mask& shadow = maps.shadow;
   const auto shadowed = [&](Part part) {
     Mask m2 = Select(map, [&](Part p) { return p == part; });
     for (std::size_t k = 0; k < m2.size(); ++k) m2[k] = m2[k] && shadow[k];

@@ -1,5 +1,5 @@
 // FrameFigures: what one frame shows of each part of the mechanism, measured
-// from the renderer's part map and the frame's decoded pixels. The frames'
+// from the renderer's part map and masks and the frame's decoded pixels. The frames'
 // visibility tests and the figures tool read them.
 //
 // A region of the picture counts as visible when it has at least
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "frames/picture.h"
+#include "tools/frame_maps.h"
 #include "tools/part_map.h"
 
 namespace render {
@@ -106,7 +107,10 @@ double CornerCover(const PartMap& reference, const PartMap& map);
 // A decoded frame's luma, width * height, row after row.
 std::vector<double> Tones(const frames::Picture& picture);
 
-// `tone`: the decoded frame's luma, width * height, row after row.
+// `tone`: the decoded frame's luma, width * height, row after row; `maps`:
+// the frame's maps as the build wrote them.
+FrameFigures Measure(int index, const std::vector<double>& tone, const FrameMaps& maps);
+// The same with the maps cast afresh.
 FrameFigures Measure(int index, const std::vector<double>& tone);
 
 }  // namespace render

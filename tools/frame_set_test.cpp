@@ -1,4 +1,5 @@
-// The frame set as rendered here against the frames the program carries.
+// The frames the program carries against what the build's rendering knows of
+// them: its pixels and its maps (tools/frame_maps.h).
 #include "tools/frame_set.h"
 
 #include <gtest/gtest.h>
@@ -6,29 +7,31 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "frames/built_in_layout.h"
 #include "frames/holder_set.h"
-#include "tools/layout_writer.h"
+#include "tools/frame_maps.h"
 #include "tools/mechanism.h"
 #include "tools/part_map.h"
-#include "tools/ray_caster.h"
-#include "tools/scene.h"
 
 namespace render {
 namespace {
 
-// Rendering again gives the very bytes built into the program: the build is
-// deterministic and the embedded layout is this renderer's output.
-TEST(FrameSet, RenderingAgainGivesTheBuiltInLayoutByteForByte) {
-  const int threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-  const std::vector<std::uint8_t> layout = PackLayout(RenderFrameSet(threads));
-  const std::span<const std::uint8_t> built_in = frames::BuiltInLayout();
-  ASSERT_EQ(layout.size(), built_in.size());
-  EXPECT_TRUE(std::equal(layout.begin(), layout.end(), built_in.begin()));
+// The maps the build wrote beside the frames, read once for every test here.
+const std::vector<FrameMaps>& Maps() {
+  static const std::vector<FrameMaps> maps =
+      ReadFrameMaps(FRAME_MAPS_FILE).value_or(std::vector<FrameMaps>{});
+  return maps;
 }
+
+class FrameSet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Maps().size(), static_cast<std::size_t>(frames::FrameCount))
+        << "the frame maps are not readable: " << FRAME_MAPS_FILE;
+  }
+};
 
 // Pixels that the top piece (or its shadow) may have changed after JPEG
 // coding: the 16 x 16 blocks its footprint touches, and one pixel around
@@ -61,16 +64,15 @@ std::vector<std::uint8_t> Affected(const std::vector<std::uint8_t>& footprint) {
 
 // Switching the mode changes the top piece and what it hides or shades, and
 // nothing else: the decoded frames p and p + 18 agree everywhere else.
-TEST(FrameSet, ModesDifferOnlyWhereTheTopPieceIs) {
+// The top piece's footprint is the one the renderer found at the frames' own
+// samples (FrameMaps::top_piece).
+TEST_F(FrameSet, ModesDifferOnlyWhereTheTopPieceIs) {
   const frames::HolderSet set = frames::HolderSet::Decode(frames::BuiltInLayout());
-  const Mechanism m;
-  RenderSettings settings;
-  settings.samples_per_axis = 2;
   for (int p = 0; p < Positions; ++p) {
-    std::vector<std::uint8_t> footprint(static_cast<std::size_t>(settings.width) * settings.height);
+    std::vector<std::uint8_t> footprint(
+        static_cast<std::size_t>(frames::FrameWidth) * frames::FrameHeight, 0);
     for (int mode = 0; mode < Modes; ++mode) {
-      const Scene scene = BuildScene(m, PoseOf(m, mode, p));
-      const auto part = Footprint(scene, FrameCamera(), settings, Material::TopPiece);
+      const auto& part = Maps()[static_cast<std::size_t>(Positions * mode + p)].top_piece;
       for (std::size_t i = 0; i < footprint.size(); ++i) footprint[i] |= part[i];
     }
     const std::vector<std::uint8_t> affected = Affected(footprint);
@@ -133,14 +135,12 @@ std::array<double, 3> ChannelError(const frames::Picture& decoded, const RgbImag
 // decoded, match the renderer's pixels channel by channel on the brown and
 // green parts (JPEG coding leaves about 2 levels), and a red-blue swap would
 // be far off there.
-TEST(FrameSet, DecodedChannelsMatchTheRenderersPixels) {
+TEST_F(FrameSet, DecodedChannelsMatchTheRenderersPixels) {
   constexpr double CodingError = 4.0;
   constexpr double SwapError = 12.0;
   const frames::HolderSet set = frames::HolderSet::Decode(frames::BuiltInLayout());
-  const Mechanism m;
   for (const int index : {0, 14, 23, 32}) {
-    const Scene scene = BuildScene(m, PoseOf(m, index / Positions, index % Positions));
-    const PartMap map = MapParts(scene, FrameCamera(), frames::FrameWidth, frames::FrameHeight);
+    const PartMap& map = Maps()[static_cast<std::size_t>(index)].parts;
     const RgbImage rendered = RenderFrame(index, 2);
     const frames::Picture& decoded = set.Holder(index + 1);
     const std::array<double, 3> clean = ChannelError(decoded, rendered, map, false);

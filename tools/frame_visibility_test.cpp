@@ -1,9 +1,9 @@
 // What the 36 built-in frames show of the mechanism, row by row: each row a
 // stretch of Positions (in one mode or both) and what a student of the
 // mechanism must be able to see there. Parts are found by the renderer's part
-// map; whether the eye can see one is judged on the decoded frame
-// (tools/frame_figures.h: at least 150 pixels and a mean tone at least 12
-// levels from every neighbouring part's).
+// map, which the build wrote beside the frames (tools/frame_maps.h); whether the eye can see one is
+// judged on the decoded frame (tools/frame_figures.h: at least 150 pixels and a mean tone at least
+// 12 levels from every neighbouring part's).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -246,14 +246,25 @@ TEST(CornerCover, CountsTheNearNoseOverTheReferencesOpenCorner) {
 
 class FrameVisibility : public testing::TestWithParam<Row> {
  protected:
+  // The figures of all 36 frames, from the decoded frames and the maps the
+  // build's rendering wrote beside them; none where the maps are missing.
   static void SetUpTestSuite() {
+    const auto maps = ReadFrameMaps(FRAME_MAPS_FILE);
+    if (!maps || maps->size() != static_cast<std::size_t>(frames::FrameCount)) return;
     const frames::HolderSet set = frames::HolderSet::Decode(frames::BuiltInLayout());
     figures_ = new std::vector<FrameFigures>();
     for (int i = 0; i < frames::FrameCount; ++i) {
-      figures_->push_back(Measure(i, Tones(set.Holder(i + 1))));
+      figures_->push_back(
+          Measure(i, Tones(set.Holder(i + 1)), (*maps)[static_cast<std::size_t>(i)]));
     }
   }
-  static void TearDownTestSuite() { delete figures_; }
+  static void TearDownTestSuite() {
+    delete figures_;
+    figures_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(figures_, nullptr) << "the frame maps are not readable: " << FRAME_MAPS_FILE;
+  }
   static const FrameFigures& Figures(int mode, int position) {
     return (*figures_)[static_cast<std::size_t>(Positions * mode + position)];
   }
