@@ -26,7 +26,7 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
 
 
-def peak_rss_mb(pid):
+def peak_rss_mib(pid):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
             if line.startswith("VmHWM:"):
@@ -42,7 +42,7 @@ def one_run(server, viewer, seconds):
         cpu0, t0 = cpu_seconds(pid), time.monotonic()
         time.sleep(seconds)
         cpu1, t1 = cpu_seconds(pid), time.monotonic()
-        return (cpu1 - cpu0) / (t1 - t0) * 100, peak_rss_mb(pid)
+        return (cpu1 - cpu0) / (t1 - t0) * 100, peak_rss_mib(pid)
 
 
 def main():
@@ -56,7 +56,7 @@ def main():
     rss = [r for _, r in results]
     print(f"processor share of one core: median {statistics.median(cpu):5.1f} %  "
           f"(min {min(cpu):.1f}, max {max(cpu):.1f}, n={runs}, {seconds:g} s each)")
-    print(f"peak resident set (VmHWM):   median {statistics.median(rss):5.1f} MB "
+    print(f"peak resident set (VmHWM):   median {statistics.median(rss):5.1f} MiB "
           f"(min {min(rss):.1f}, max {max(rss):.1f})")
 
 
