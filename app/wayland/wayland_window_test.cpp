@@ -341,6 +341,7 @@ class WaylandWindowTest : public ::testing::Test {
   void ShowWith(int k) {
     window_->ShowWindow();
     window_->AssignPicture(window_->HolderPicture(k));
+    shown_ = k;
     ASSERT_TRUE(PumpUntil(
         [&] {
           const Shot shot(observer_, weston_->OutputWindow());
@@ -349,6 +350,107 @@ class WaylandWindowTest : public ::testing::Test {
           return found && shot.WrongClientPixels(*found, Scale(), Holder(k)) == 0;
         },
         "the whole client area shows the picture inside its sunken edge"));
+  }
+
+  // Whether the client area around client pixel (x, y) shows holder `k`'s
+  // picture: a small grab, cheap enough to repeat between pumps.
+  bool ShowsAround(int x, int y, int k) {
+    constexpr int Side = 4;
+    const int s = Scale();
+    XImage* image = XGetImage(observer_, weston_->OutputWindow(), origin_.x + x * s,
+                              origin_.y + y * s, static_cast<unsigned>(Side * s),
+                              static_cast<unsigned>(Side * s), AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    bool shows = true;
+    for (int dy = 0; dy < Side * s; ++dy) {
+      for (int dx = 0; dx < Side * s; ++dx) {
+        const unsigned long p = XGetPixel(image, dx, dy);
+        const Rgb got{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                      static_cast<std::uint8_t>(p)};
+        shows &= got == ExpectedClientPixel(Holder(k), x + dx / s, y + dy / s);
+      }
+    }
+    XDestroyImage(image);
+    return shows;
+  }
+
+  // Types a space and pumps until the window has it: Weston hands on the
+  // seat's input in the order it came, so whatever pointer input the window
+  // is to get before the key has come by then. Whether `call` came before it.
+  bool CameBeforeTheMarker(const Call& call) {
+    Key(KEY_SPACE, true);
+    Key(KEY_SPACE, false);
+    const Call marker = app::testing::Key(' ');
+    if (!PumpUntil([&] { return Received(marker); }, "the marker key")) return false;
+    const auto at = std::find(recorder_.calls.begin(), recorder_.calls.end(), marker);
+    return std::find(recorder_.calls.begin(), at, call) != at;
+  }
+
+  // Learns where the window's client area now is from the whole output.
+  void FindClientAgain() {
+    PumpUntil(
+        [&] {
+          const Shot shot(observer_, weston_->OutputWindow());
+          const auto found = shot.FindClient(Scale());
+          if (found) origin_ = *found;
+          return found && shot.WrongClientPixels(*found, Scale(), Holder(shown_)) == 0;
+        },
+        "the client area found again");
+  }
+
+  // Brings the pointer to rest on client pixel (x, y) (device pixels of the
+  // output) such that Weston hands the window the pointer's input at the
+  // places the test points to for as long as the pointer stays on the
+  // surface. Each step waits for the event that proves it, and where the
+  // window did not get what Weston should have handed on, the pointer
+  // leaves Weston's output and comes back (at most a few times):
+  //  1. Coming onto the output from off it, Weston's pointer is set where
+  //     the X pointer is (within the output it follows the X pointer's
+  //     steps, so a step it clamped leaves it off); the entry at (x, y) must
+  //     reach the window before a key typed after it. If it does not, the
+  //     window is looked for again, in case Weston has placed it elsewhere.
+  //  2. Weston pings a client at each entry and keeps the pointer's input
+  //     from one whose answer it has not read in time, until the pointer
+  //     leaves. A picture committed after the answer that shows on the output
+  //     proves Weston has read the answer; it sends no further ping while the
+  //     pointer stays.
+  //  3. A step of one pixel reaches the window before a key typed after it:
+  //     Weston had not given up on the answer before reading it.
+  // A window that never answers loses the step at every entry and fails here.
+  void SettlePointerAt(int x, int y) {
+    constexpr int Entries = 5;
+    const double s = Scale();
+    for (int entry = 0; entry < Entries; ++entry) {
+      recorder_.calls.clear();
+      TakePointerOffTheOutput();
+      PointAtClient(x, y);
+      if (!CameBeforeTheMarker(Move(0, 0, x / s, y / s))) {
+        if (::testing::Test::HasFatalFailure() || ::testing::Test::HasNonfatalFailure()) return;
+        FindClientAgain();
+        continue;
+      }
+      const int next = shown_ == 1 ? 2 : 1;
+      window_->AssignPicture(window_->HolderPicture(next));
+      // Looked for in the corner across from the pointer, whose arrow Weston
+      // draws over the picture.
+      const int look_x = x / s < ClientWidth / 2 ? ClientWidth - 40 : 20;
+      const int look_y = y / s < ClientHeight / 2 ? ClientHeight - 40 : 20;
+      if (!PumpUntil([&] { return ShowsAround(look_x, look_y, next); },
+                     "a picture after the answer")) {
+        return;
+      }
+      shown_ = next;
+      recorder_.calls.clear();
+      PointAtClient(x + Scale(), y);
+      const bool moved = CameBeforeTheMarker(Move(0, 0, x / s + 1, y / s));
+      recorder_.calls.clear();
+      if (moved) return;
+    }
+    ADD_FAILURE() << "the window did not get the pointer at " << Entries << " entries";
+  }
+
+  bool Received(const Call& want) const {
+    return std::find(recorder_.calls.begin(), recorder_.calls.end(), want) != recorder_.calls.end();
   }
 
   int WrongPixels(int k) {
@@ -367,6 +469,16 @@ class WaylandWindowTest : public ::testing::Test {
   }
   // Out of the client's way, in the output's lower left corner.
   void ParkPointer() { PointTo(1, weston_->Setup().height * weston_->Setup().scale - 2); }
+  // Off Weston's output window altogether. Weston's X11 backend moves its
+  // own pointer by the X pointer's steps, and sets it where the X pointer
+  // is only when the X pointer comes into its window: a pointer brought
+  // back from here is where the test puts it, whatever Weston made of
+  // earlier steps (a step it clamped at the output's edge leaves its pointer
+  // off by as much).
+  void TakePointerOffTheOutput() {
+    PointTo(weston_->Setup().width * weston_->Setup().scale + 20,
+            weston_->Setup().height * weston_->Setup().scale / 2);
+  }
   // The pointer to client pixel (x, y), in device pixels of the output.
   void PointAtClient(int x, int y) { PointTo(origin_.x + x, origin_.y + y); }
   void Button(unsigned button, bool down) {
@@ -392,6 +504,7 @@ class WaylandWindowTest : public ::testing::Test {
   std::unique_ptr<WaylandWindow> window_;
   Recorder recorder_;
   Point origin_{};
+  int shown_ = 0;  // the holder whose picture the window was last given
 };
 
 // --- What the compositor shows ---------------------------------------------
@@ -461,29 +574,28 @@ TEST_F(WaylandWindowTest, LaterPicturesReplaceTheFirstInTheirBuffers) {
 }
 
 // The compositor pings a client when the pointer comes to its surface; one
-// that does not answer is marked unresponsive, and Weston then keeps the
-// pointer's input from it (its busy cursor). So moves go on arriving only
-// while the pings are answered: moves for two seconds, ten times Weston's
-// patience, each awaited.
+// whose answer has not come within Weston's patience (ten seconds) is
+// marked unresponsive, and Weston then keeps the pointer's moves from it
+// (its busy cursor). So moves go on arriving only while the pings are
+// answered: for longer than that patience the pointer comes onto the
+// surface again and again, each entry pinged, and moves on it between
+// entries. Each move is followed by a typed key: the move must reach the
+// window before the key does.
 TEST_F(WaylandWindowTest, PointerMovesKeepArrivingWhilePingsAreAnswered) {
   StartWeston();
   Open();
   ASSERT_NO_FATAL_FAILURE(ShowWith(1));
-  const auto until = Clock::now() + std::chrono::seconds(2);
+  const auto until = Clock::now() + std::chrono::seconds(12);
   for (int i = 0; Clock::now() < until || i < 20; ++i) {
-    // In and out of the window: each entry is pinged.
     const int x = 100 + (i % 7) * 50;
     const int y = 100 + (i % 5) * 40;
-    if (i % 4 == 3) {
-      ParkPointer();
+    if (i % 4 == 0) {
+      ASSERT_NO_FATAL_FAILURE(SettlePointerAt(x, y)) << "entry " << i / 4;
       continue;
     }
     recorder_.calls.clear();
     PointAtClient(x, y);
-    const Call want = Move(0, 0, x, y);
-    ASSERT_TRUE(PumpUntil(
-        [&] { return !recorder_.calls.empty() && recorder_.calls.back() == want; }, "the move"))
-        << "move " << i;
+    EXPECT_TRUE(CameBeforeTheMarker(Move(0, 0, x, y))) << "move " << i;
   }
 }
 
@@ -508,6 +620,7 @@ TEST_P(WaylandPointerTest, MovesReachTheSurfaceInItsUserScale) {
   StartWeston({.scale = GetParam().front().scale});
   Open();
   ASSERT_NO_FATAL_FAILURE(ShowWith(1));
+  ASSERT_NO_FATAL_FAILURE(SettlePointerAt(300, 200));
   for (const PointerCase& c : GetParam()) {
     SCOPED_TRACE(c.name);
     PointAtClient(c.device.x, c.device.y);
@@ -534,15 +647,14 @@ TEST_F(WaylandWindowTest, MovesCarryTheButtonsAndModifiersAsTheyStand) {
   StartWeston();
   Open();
   ASSERT_NO_FATAL_FAILURE(ShowWith(1));
-  PointAtClient(300, 200);
-  ASSERT_TRUE(PumpUntil([&] { return !recorder_.calls.empty(); }, "a move"));
+  ASSERT_NO_FATAL_FAILURE(SettlePointerAt(300, 200));
   Key(KEY_LEFTSHIFT, true);
   Button(Button3, true);
   PointAtClient(310, 205);
   const Call want = Move(RightButton, ShiftKey, 310, 205);
-  EXPECT_TRUE(PumpUntil([&] { return recorder_.calls.back() == want; },
+  EXPECT_TRUE(PumpUntil([&] { return !recorder_.calls.empty() && recorder_.calls.back() == want; },
                         "a move with the right button and Shift down"))
-      << recorder_.calls.back();
+      << (recorder_.calls.empty() ? Call{} : recorder_.calls.back());
   Button(Button3, false);
   Key(KEY_LEFTSHIFT, false);
   XSync(observer_, False);
@@ -556,6 +668,7 @@ TEST_F(WaylandWindowTest, EveryDoubleClickCountsWithAMoveBetweenItsClicks) {
   StartWeston();
   Open();
   ASSERT_NO_FATAL_FAILURE(ShowWith(1));
+  ASSERT_NO_FATAL_FAILURE(SettlePointerAt(200, 200));
   constexpr int Pairs = 20;
   int doubles = 0;
   for (int i = 0; i < Pairs; ++i) {
@@ -674,9 +787,7 @@ TEST_F(WaylandWindowTest, AHeldKeyRepeatsUntilItsRelease) {
   StartWeston();
   Open();
   ASSERT_NO_FATAL_FAILURE(ShowWith(1));
-  PointAtClient(300, 200);
-  ASSERT_TRUE(PumpUntil([&] { return !recorder_.calls.empty(); }, "a move"));
-  recorder_.calls.clear();
+  ASSERT_NO_FATAL_FAILURE(SettlePointerAt(300, 200));
   Key(KEY_KPPLUS, true);
   const auto pluses = [&] {
     const std::vector<int> codes = Codes();
@@ -746,7 +857,7 @@ TEST_F(WaylandWindowTest, AResizeDragKeepsTheWindowsSize) {
   StartWeston();
   Open();
   ASSERT_NO_FATAL_FAILURE(ShowWith(1));
-  PointAtClient(600, 450);
+  ASSERT_NO_FATAL_FAILURE(SettlePointerAt(600, 450));
   Key(KEY_LEFTMETA, true);
   Button(Button3, true);
   for (int step = 1; step <= 10; ++step) PointAtClient(600 + 20 * step, 450 + 15 * step);
