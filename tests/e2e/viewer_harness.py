@@ -416,10 +416,12 @@ class Weston:
             shutil.rmtree(self.runtime_dir, ignore_errors=True)
         return False
 
-    def env(self):
-        """The environment of a client that finds only this compositor."""
+    def env(self, display=None):
+        """The environment of a client that finds only this compositor, by
+        default through its own socket; `display`: another socket's name in
+        its runtime directory (such as a recording proxy's)."""
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        env["WAYLAND_DISPLAY"] = self.socket
+        env["WAYLAND_DISPLAY"] = display or self.socket
         env["XDG_RUNTIME_DIR"] = self.runtime_dir
         return env
 
@@ -825,10 +827,11 @@ class WaylandViewer(Viewer):
     """One run of the viewer as a native client of a Weston (DISPLAY unset).
     The window is found in the compositor's output by its sunken edge; keys
     and the pointer go through the output's X window, which Weston passes on
-    to the client under the pointer or with the keyboard focus."""
+    to the client under the pointer or with the keyboard focus. `display`:
+    the socket it connects to, as Weston.env() takes it."""
 
-    def __init__(self, server, weston, executable=None):
-        super().__init__(server, executable, env=weston.env(), scale=weston.scale)
+    def __init__(self, server, weston, executable=None, display=None):
+        super().__init__(server, executable, env=weston.env(display), scale=weston.scale)
         self.weston = weston
         self.origin = None  # the client area's corner in the output, device pixels
 

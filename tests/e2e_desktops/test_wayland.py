@@ -1,9 +1,11 @@
 """The viewer as a native Wayland client: Weston nested in a private Xvfb,
 the viewer started with DISPLAY unset, judged from grabs of Weston's output
-window. The run from frame 0 forward through mode 0; a key and a double click act;
-at output scale 2 every picture pixel is a crisp 2 x 2 block; the compositor
-going away ends the viewer with status 1 and its own line; the viewer's own
-Wayland layer, no SDL, decorated by libdecor on Weston."""
+window and, for the start of the run, from the pictures it commits
+(wayland_recorder). The run from frame 0 forward through mode 0; a key and a
+double click act; at output scale 2 every picture pixel is a crisp 2 x 2
+block; the compositor going away ends the viewer with status 1 and its own
+line; the viewer's own Wayland layer, no SDL, decorated by libdecor on
+Weston."""
 
 import re
 import sys
@@ -14,6 +16,7 @@ from user_view import (FRAMES_PER_MODE, PROMPTLY, RUN_MOVES, ReferenceFrames, Se
                        mode, step)
 from viewer_harness import (CLIENT_SIZE, Viewer, WaylandViewer, Weston, XServer,
                             blocks_are_crisp, find_client, logical)
+from wayland_recorder import WaylandRecorder
 
 # Grabs of the compositor's output are slower than of a plain X window, with
 # the compositor's software OpenGL beside them on the same cores. Within this span a run at 60 frames a second moves at most six or
@@ -22,6 +25,9 @@ from viewer_harness import (CLIENT_SIZE, Viewer, WaylandViewer, Weston, XServer,
 WAYLAND_GAP = 0.1
 # The most client-area pictures a watch keeps (about a megabyte each).
 MOST_PICTURES = 200
+# The viewer's first commits whose pictures are read from its buffers: a
+# little more than a turn of mode 0 at one frame a commit.
+RECORDED_COMMITS = 24
 LOST_LINE = re.compile(r"^bimodulift-viewer: lost the display: \S.*\n$")
 
 
@@ -43,7 +49,12 @@ class NativeWayland(unittest.TestCase):
 
     def test_the_run_starts_at_frame_0_and_goes_forward_through_mode_0(self):
         weston = self.weston()
-        viewer = WaylandViewer(self.server, weston).__enter__()
+        # The viewer's connection goes through a recorder, which reads the
+        # pictures it commits as Weston receives them.
+        recorder = WaylandRecorder(weston.runtime_dir, weston.socket,
+                                   pictures=RECORDED_COMMITS).__enter__()
+        self.addCleanup(recorder.__exit__, None, None, None)
+        viewer = WaylandViewer(self.server, weston, display=recorder.display).__enter__()
         self.addCleanup(viewer.__exit__, None, None, None)
         # Every change of the client area from the launch on, until some
         # frames have gone by with enough of the changes seen promptly: the
@@ -78,10 +89,6 @@ class NativeWayland(unittest.TestCase):
         first = next((i for i, f in enumerate(named) if f.clear()), len(named))
         shown, prompt = named[first:], prompt[first:]
         self.assertTrue(shown, "no frame appeared")
-        # Frame 0 stays for a refresh or two, and the window's place is known
-        # only once it is drawn: finding it in the whole output can take
-        # longer than that, so the first frame seen may be a few frames on.
-        self.assertIn(shown[0].index, range(0, 6), "the first frame on the screen")
         for found in shown:
             self.assertTrue(found.clear(), f"every picture is a whole frame: {found}")
         seen = Seen([found.index for found in shown], prompt)
@@ -95,14 +102,40 @@ class NativeWayland(unittest.TestCase):
         self.assertGreaterEqual(len(forward), RUN_MOVES, f"the animation runs forward: {seen}")
         self.assertGreater(len(forward), 3 * (len(moves) - len(forward)), f"forward: {seen}")
 
+        # What the viewer committed, from the first picture on: frame 0, then
+        # whole mode-0 frames going forward.
+        committed = recorder.first_commits(RECORDED_COMMITS)
+        self.assertEqual(len(committed), RECORDED_COMMITS, "the viewer went on committing")
+        self.assertEqual({c.size for c in committed}, {CLIENT_SIZE}, "the client area's buffers")
+        named = [self.frames.identify(c.picture) for c in committed]
+        for found in named:
+            self.assertTrue(found.clear(), f"every committed picture is a whole frame: {found}")
+        indices = [found.index for found in named]
+        self.assertEqual(indices[0], 0, f"the first committed picture: {indices}")
+        self.assertLess(max(indices), FRAMES_PER_MODE, f"mode 0 only: {indices}")
+        # The run goes on at its own pace while the compositor has yet to ask
+        # for the next picture: the loop may tick more than once between two
+        # commits, so a commit may be several frames on from the one before.
+        # A step under half a turn is forward or backward beyond doubt; one of
+        # none (the same frame drawn anew) or of half a turn shows neither.
+        # The compositor's first repaints of the new window are slow, and on
+        # a busy machine a step across one can reach half a turn or more, so
+        # steps that look backward must stay the exception.
+        steps = [(after - before) % FRAMES_PER_MODE for before, after in zip(indices, indices[1:])]
+        half = FRAMES_PER_MODE // 2
+        forward = sum(s in range(1, half) for s in steps)
+        backward = sum(s in range(half + 1, FRAMES_PER_MODE) for s in steps)
+        self.assertGreaterEqual(forward, RUN_MOVES, f"the commits run forward: {indices}")
+        self.assertGreater(forward, 3 * backward, f"the commits go forward: {indices}")
+
     def test_keys_and_a_double_click_act(self):
         user = UserView(self, self.server, self.frames,
                         viewer=WaylandViewer(self.server, self.weston()))
         held = user.hold_where_distinct()
         user.key("period")
-        self.assertEqual(step(held, user.steady()), 1, "'.' steps one frame forward")
+        self.assertEqual(step(held, user.steady(moved=True)), 1, "'.' steps one frame forward")
         user.key("space")
-        after = user.steady()
+        after = user.steady(moved=True)
         self.assertEqual((mode(after), step(held, after)), (1 - mode(held), 1),
                          "space switches the tappet mode at the same position")
         ended = user.ended(lambda: user.viewer.double_click(300, 200))
