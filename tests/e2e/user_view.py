@@ -100,6 +100,7 @@ class UserView:
         false (a window manager's own focus is under test)."""
         self.test = test
         self.frames = frames
+        self._steady_picture = None  # what the last steady() found standing still
         self.viewer = (viewer or Viewer(server)).__enter__()
         test.addCleanup(self.viewer.__exit__, None, None, None)
         self.viewer.find_window()
@@ -123,17 +124,28 @@ class UserView:
         self.test.assertTrue(found.clear(), f"the window shows a whole frame: {found}")
         return found.index
 
-    def steady(self, timeout=PROMPTLY):
-        """The frame index once the picture has stood still for STEADY_SECONDS."""
+    def steady(self, moved=False, timeout=PROMPTLY):
+        """The frame index once the picture has stood still for STEADY_SECONDS.
+
+        With `moved`, for a command that must change the picture, only once
+        it differs from the one the last call found standing still: a
+        picture unchanged since then proves nothing while the command may
+        not have reached the viewer yet (a busy machine delays it)."""
         last, since, deadline = None, None, time.monotonic() + timeout
+        before = self._steady_picture if moved else None
         while time.monotonic() < deadline:
             image = self._grab()
             now = time.monotonic()
             data = image.tobytes()
+            if data == before:
+                continue
             if data != last:
                 last, since, held = data, now, image
             elif now - since >= STEADY_SECONDS:
+                self._steady_picture = data
                 return self._identify(held)
+        if last is None:
+            self.test.fail(f"the picture did not change within {timeout} s")
         self.test.fail(f"the picture did not stand still within {timeout} s")
 
     def animating(self, timeout=30):
@@ -247,7 +259,7 @@ class UserView:
                          if position(index + k) in self.frames.distinct_positions))
             forward = ahead <= FRAMES_PER_MODE // 2
             self.key("asterisk" if forward else "slash")
-            after = self.steady()
+            after = self.steady(moved=True)
             self.test.assertEqual(step(index, after), 1 if forward else -1,
                                   f"a step from {index} showed {after}")
             index = after

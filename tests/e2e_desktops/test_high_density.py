@@ -55,7 +55,7 @@ class HighDensity(unittest.TestCase):
             # counts as over the window only if it is mapped back.
             user.viewer.click(400, 300)
             user.viewer.move_to(400, 450)
-            stepped = user.steady()
+            stepped = user.steady(moved=True)
             self.assertNotEqual(stepped, held, "pointer stepping moved the animation")
             ended = user.ended(lambda: user.viewer.double_click(600, 450))
             self.assertEqual(ended.status, 0, "a double click on the lower right of the picture")

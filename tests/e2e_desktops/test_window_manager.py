@@ -61,7 +61,7 @@ class UnderOpenbox(CentredFrame, ViewerTestCase):
         user = UserView(self, self.server, self.frames, focus=False)
         held = user.hold_where_distinct()
         user.key("period")
-        self.assertEqual(step(held, user.steady()), 1)
+        self.assertEqual(step(held, user.steady(moved=True)), 1)
 
     def test_maximise_and_resize_leave_the_client_area_at_its_size(self):
         user = self.started()

@@ -24,9 +24,9 @@ class WithoutSharedMemory(unittest.TestCase):
             self.assertFalse(loads_sdl(user.viewer.process), "the viewer's own X11 window")
             held = user.hold_where_distinct()
             user.key("period")
-            self.assertEqual(step(held, user.steady()), 1)
+            self.assertEqual(step(held, user.steady(moved=True)), 1)
             user.key("slash")
-            self.assertEqual(user.steady(), held)
+            self.assertEqual(user.steady(moved=True), held)
             ended = user.ended(lambda: user.viewer.key("Escape"))
             self.assertEqual(ended.status, 0)
 

@@ -62,7 +62,7 @@ class Flood(unittest.TestCase):
             user.key("asterisk")
             held = user.steady()
             user.key("slash")
-            after_step = user.steady()
+            after_step = user.steady(moved=True)
             self.assertEqual(step(held, after_step), -1, f"{held} -> {after_step}")
 
             # By now every event of the flood has been handled.

@@ -37,7 +37,7 @@ class Keys(ViewerTestCase):
         for name, direction in STEP_KEYS:
             with self.subTest(key=name, start=index):
                 user.key(name)
-                after = user.steady()
+                after = user.steady(moved=True)
                 self.assertEqual(step(index, after), direction, f"{index} -> {after}")
                 self.assertEqual(mode(after), mode(index))
                 index = after
@@ -47,7 +47,7 @@ class Keys(ViewerTestCase):
         index = user.hold_where_distinct()
         for expected_mode in (1, 0, 1):
             user.key("space")
-            after = user.steady()
+            after = user.steady(moved=True)
             self.assertEqual((position(after), mode(after)), (position(index), expected_mode),
                              f"{index} -> {after}")
         # The run that follows keeps the new mode's frames.

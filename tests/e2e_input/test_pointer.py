@@ -43,7 +43,7 @@ class PointerStepping(ViewerTestCase):
         while position(index) not in self.frames.distinct_positions:
             y += STRIDE
             viewer.move_to(X, y)
-            after = user.steady()
+            after = user.steady(moved=True)
             self.assertEqual(step(index, after), 1, f"down: {index} -> {after}")
             index = after
 
@@ -54,7 +54,7 @@ class PointerStepping(ViewerTestCase):
             with self.subTest(move=name, start=index):
                 x, y = x + dx, y + dy
                 viewer.move_to(x, y)
-                after = user.steady()
+                after = user.steady(moved=True)
                 self.assertEqual(step(index, after), expected, f"{name}: {index} -> {after}")
                 self.assertEqual(mode(after), mode(start))
                 index = after
