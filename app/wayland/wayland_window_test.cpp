@@ -386,8 +386,10 @@ class WaylandWindowTest : public ::testing::Test {
     return std::find(recorder_.calls.begin(), at, call) != at;
   }
 
-  // Learns where the window's client area now is from the whole output.
+  // Learns where the window's client area now is from the whole output,
+  // with the pointer (whose image Weston draws) out of the way.
   void FindClientAgain() {
+    ParkPointer();
     PumpUntil(
         [&] {
           const Shot shot(observer_, weston_->OutputWindow());
@@ -446,7 +448,7 @@ class WaylandWindowTest : public ::testing::Test {
       recorder_.calls.clear();
       if (moved) return;
     }
-    ADD_FAILURE() << "the window did not get the pointer at " << Entries << " entries";
+    FAIL() << "the window did not get the pointer at " << Entries << " entries";
   }
 
   bool Received(const Call& want) const {
@@ -595,7 +597,7 @@ TEST_F(WaylandWindowTest, PointerMovesKeepArrivingWhilePingsAreAnswered) {
     }
     recorder_.calls.clear();
     PointAtClient(x, y);
-    EXPECT_TRUE(CameBeforeTheMarker(Move(0, 0, x, y))) << "move " << i;
+    ASSERT_TRUE(CameBeforeTheMarker(Move(0, 0, x, y))) << "move " << i;
   }
 }
 
