@@ -50,7 +50,7 @@ void PointerCursor::ShowFor(wl_pointer* pointer, std::uint32_t serial, int scale
   if (scale != drawn_scale_) {
     // Another scale is another size, so the buffer is a new one and its
     // memory starts clear: only the arrow's opaque pixels are drawn.
-    ShmBuffer* buffer = buffers_.Acquire(ArrowWidth * scale, ArrowHeight * scale, true);
+    ShmBuffer* buffer = buffers_.Acquire(ArrowWidth * scale, ArrowHeight * scale);
     for (int y = 0; y < ArrowHeight; ++y) {
       for (int x = 0; x < ArrowWidth; ++x) {
         const char c = Arrow[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];

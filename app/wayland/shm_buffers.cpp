@@ -29,7 +29,7 @@ const wl_buffer_listener BufferListener{Released};
 
 }  // namespace
 
-ShmBuffer* ShmBuffers::Acquire(int width, int height, bool may_grow) {
+ShmBuffer* ShmBuffers::Acquire(int width, int height) {
   if (!buffers_.empty() &&
       (buffers_.front()->width != width || buffers_.front()->height != height)) {
     Drop();
@@ -37,7 +37,7 @@ ShmBuffer* ShmBuffers::Acquire(int width, int height, bool may_grow) {
   for (const auto& b : buffers_) {
     if (!b->held) return b.get();
   }
-  if (!buffers_.empty() && (!may_grow || static_cast<int>(buffers_.size()) >= MaxBuffers)) {
+  if (static_cast<int>(buffers_.size()) >= MaxBuffers) {
     return nullptr;
   }
 

@@ -1,11 +1,12 @@
 // The window's pixels in memory the compositor shares: a small pool of
 // wl_shm buffers in XRGB8888 (bytes B, G, R, X, the frames' own order) or,
-// for the pointer's arrow, ARGB8888, each in a memory file of its own so
-// that a pool at another scale can replace it piece by piece.
+// for the pointer's arrow, ARGB8888, each in a memory file of its own; a
+// buffer of another size (another scale, a maximized window) replaces the
+// whole pool.
 //
 // A buffer the compositor holds (attached and committed, not yet released)
 // is never drawn into: Acquire hands out only free ones, making a new one
-// only where the caller allows it and the pool has room, and
+// only where none is free and the pool has room, and
 // wl_buffer.release frees them again. Most compositors copy a shared-memory
 // buffer at their next repaint and release it before asking for the next
 // frame, so one buffer usually serves; the second is made only for one that
@@ -14,8 +15,8 @@
 // Invariants:
 //  1. Every buffer of the pool has the size the last Acquire asked for;
 //     asking for another size drops the others first.
-//  2. At most MaxBuffers exist; Acquire returns null when all are held and
-//     no new one may be made.
+//  2. At most MaxBuffers exist; Acquire returns null when all of them are
+//     held.
 //  3. A buffer's `stale` is the device rectangle in which it may differ from
 //     the buffer last committed (the parts drawn since into others); `fresh`
 //     means it holds nothing drawn yet.
@@ -59,10 +60,10 @@ class ShmBuffers {
   ShmBuffers& operator=(const ShmBuffers&) = delete;
   ~ShmBuffers() { Drop(); }
 
-  // A free buffer of `width` x `height` device pixels, or null; a new one
-  // is made where none is free only if `may_grow` (or there is none at all).
-  // Ends the process with one line where memory for it cannot be had.
-  ShmBuffer* Acquire(int width, int height, bool may_grow);
+  // A free buffer of `width` x `height` device pixels, a new one where none
+  // is free, or null where MaxBuffers are all held. Ends the process with
+  // one line where memory for a new one cannot be had.
+  ShmBuffer* Acquire(int width, int height);
   int Count() const { return static_cast<int>(buffers_.size()); }
   // Every buffer but `drawn` may now differ from it in `r`.
   void Drawn(const ShmBuffer* drawn, Rect r);

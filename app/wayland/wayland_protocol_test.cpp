@@ -207,6 +207,34 @@ TEST_F(WaylandProtocolTest, WithoutFrameCallbacksTheLoopGoesOnAndCatchesUp) {
   EXPECT_TRUE(PumpUntil([&] { return attached() > hidden; }, "the waiting picture"));
 }
 
+// A frame callback answers one commit: until it comes nothing more is
+// committed, even though the compositor gave the buffer back at once (as
+// most compositors do) and the window is asked for several pictures
+// meanwhile. The commit after the callback carries the newest of them.
+TEST_F(WaylandProtocolTest, NothingIsCommittedWhileAFrameCallbackIsPending) {
+  Open();
+  Show();
+  ASSERT_TRUE(PumpUntil([&] { return compositor_.CommittedPictures().size() == 1; },
+                        "the first picture committed"));
+  compositor_.WithholdFrames(true);
+  window_->AssignPicture(window_->HolderPicture(2));
+  ASSERT_TRUE(PumpUntil([&] { return compositor_.CommittedPictures().size() == 2; },
+                        "the second picture committed"));
+  // Its callback is withheld from here on; the buffer comes back at once.
+  for (int k = 3; k <= 6; ++k) {
+    window_->AssignPicture(window_->HolderPicture(k));
+    window_->PumpEvents(recorder_);
+  }
+  const std::string pong = "xdg_wm_base.pong(" + std::to_string(compositor_.Ping()) + ")";
+  ASSERT_TRUE(PumpUntil([&] { return compositor_.Asked(pong); }, "the pong"));
+  EXPECT_EQ(compositor_.CommittedPictures(), (std::vector<int>{1, 2}));
+
+  compositor_.WithholdFrames(false);
+  ASSERT_TRUE(PumpUntil([&] { return compositor_.CommittedPictures().size() == 3; },
+                        "a picture after the callback"));
+  EXPECT_EQ(compositor_.CommittedPictures().back(), 6);
+}
+
 // A held key repeats while the window has the keyboard's focus and stops
 // when the focus goes: after the leave, marked by a pointer entry that
 // follows it, no more of the key comes, however long the window is pumped.
@@ -328,6 +356,25 @@ class WaylandProtocolEndingTest : public WaylandProtocolTest {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
+
+// A compositor that never sends the first configure leaves nothing to show:
+// the window ends with its own line and status 1 once its patience (here a
+// fifth of a second) is spent, rather than run on unseen.
+TEST_F(WaylandProtocolEndingTest, NoFirstConfigureEndsWithOurLineAndStatusOne) {
+  EXPECT_EXIT(
+      {
+        compositor_.WithholdConfigures();
+        compositor_.Announce();
+        window_ = OpenWaylandWindow(
+            DesktopOptions{}, [] { return std::make_unique<FixtureHolders>(640, 480); },
+            std::chrono::milliseconds(200));
+        if (window_ != nullptr) window_->ShowWindow();
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(1),
+      "^bimodulift-viewer: cannot open a display: the Wayland compositor did not configure the "
+      "window within 1 s\n$");
+}
 
 TEST_F(WaylandProtocolEndingTest, TheCompositorsCloseEndsWithStatusZero) {
   EXPECT_EXIT(

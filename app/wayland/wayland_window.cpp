@@ -44,9 +44,6 @@ void CopyRect(const ShmBuffer& from, ShmBuffer& to, Rect r) {
   }
 }
 
-// How long the window waits for the compositor's first configure at most.
-constexpr auto FirstConfigurePatience = std::chrono::seconds(5);
-
 int Milliseconds(std::chrono::steady_clock::duration d) {
   if (d <= std::chrono::steady_clock::duration::zero()) return 0;
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
@@ -261,8 +258,12 @@ struct WaylandWindow::Callbacks {
       PointerFrame, AxisSource,   AxisStop, AxisDiscrete, AxisValue120};
 };
 
-WaylandWindow::WaylandWindow(const DesktopOptions& options, wl_display* display)
-    : options_(options), display_(display), presentation_(options.wait_for_refresh, 0) {}
+WaylandWindow::WaylandWindow(const DesktopOptions& options, wl_display* display,
+                             Clock::duration first_configure_patience)
+    : options_(options),
+      display_(display),
+      first_configure_patience_(first_configure_patience),
+      presentation_(options.wait_for_refresh, 0) {}
 
 WaylandWindow::~WaylandWindow() {
   if (frame_ != nullptr) wl_callback_destroy(frame_);
@@ -311,19 +312,29 @@ void WaylandWindow::Create() {
   // decorations. Waited for here, while the frames may still be decoding
   // on other threads. (The outputs' scales come before it.)
   toplevel_->Map();
+  first_configure_due_ = Clock::now() + first_configure_patience_;
   AwaitFirstConfigure();
 }
 
 void WaylandWindow::ShowWindow() {
   // Nothing can be drawn before the first configure: waiting for it keeps
   // the animation from running on unseen meanwhile, so that frame 0 is what
-  // appears first.
+  // appears first. Without it the window could never be shown.
   AwaitFirstConfigure();
+  if (!configured_) {
+    ReportNoDisplay(
+        "the Wayland compositor did not configure the window within " +
+        std::to_string(std::chrono::ceil<std::chrono::seconds>(first_configure_patience_).count()) +
+        " s");
+  }
 }
 
+// Dispatches the compositor's events until its first configure has come or
+// the patience that Create began is spent.
 void WaylandWindow::AwaitFirstConfigure() {
-  const auto give_up = Clock::now() + FirstConfigurePatience;
-  while (!configured_ && Clock::now() < give_up) Dispatch(give_up - Clock::now());
+  while (!configured_ && Clock::now() < first_configure_due_) {
+    Dispatch(first_configure_due_ - Clock::now());
+  }
 }
 
 void WaylandWindow::PumpEvents(SurfaceEvents& handlers) {
@@ -430,38 +441,38 @@ void WaylandWindow::FollowOutputs() {
   front_ = nullptr;
 }
 
-// Commits the assigned picture (or the surface anew) one refresh period
-// after the last commit at the soonest: once the compositor has asked for a
-// frame by then, else at that time where a free buffer allows. A compositor
-// may ask again well within a period (Weston repaints soon after a commit
-// to an idle output), and each picture drawn costs the same as on a screen
-// that shows it.
+// Commits the assigned picture (or the surface anew) once the compositor
+// has asked for the next frame, and one refresh period after the last
+// commit at the soonest. Until it asks (the window hidden, or the compositor
+// slow) nothing is committed, however many buffers are free: the picture
+// stays assigned and this returns after one period, so that the loop goes
+// on; the commit that follows the compositor's word carries the newest
+// picture. A compositor may ask again well within a period (Weston repaints
+// soon after a commit to an idle output), and each picture drawn costs the
+// same as on a screen that shows it.
 void WaylandWindow::PresentPaced() {
   const auto give_up = Clock::now() + presentation_.Period();
   for (;;) {
     const auto now = Clock::now();
-    // The compositor asked for the next frame (or none is awaited).
     const bool asked = frame_ == nullptr;
     const Clock::duration wait =
         options_.wait_for_refresh ? presentation_.WaitBefore(now) : Clock::duration::zero();
-    // Without the compositor's word (the window hidden, or the compositor
-    // slow) no buffer is added: the one it holds comes back at its repaint.
-    if (wait <= Clock::duration::zero() && Draw(asked)) return;
-    // Waiting for the frame callback, or for a buffer the compositor gives
-    // back; never past one period.
+    if (asked && wait <= Clock::duration::zero() && Draw()) return;
     if (now >= give_up) return;
-    Dispatch(std::min({wait > Clock::duration::zero() ? wait : give_up - now, give_up - now,
-                       UntilNextRepeat(now)}));
+    // Waiting for the frame callback, for the period to pass or for a
+    // buffer the compositor gives back; never past one period.
+    const Clock::duration until = asked && wait > Clock::duration::zero() ? wait : give_up - now;
+    Dispatch(std::min({until, give_up - now, UntilNextRepeat(now)}));
     DeliverRepeats();
   }
 }
 
-// Draws into a free buffer and commits it; false where every buffer is
-// held by the compositor (and, unless `may_grow`, no other may be made).
-bool WaylandWindow::Draw(bool may_grow) {
+// Draws into a free buffer (a new one where the compositor holds every one
+// and the pool may grow) and commits it; false where none can be had.
+bool WaylandWindow::Draw() {
   const int width = window_size_.width * scale_;
   const int height = window_size_.height * scale_;
-  ShmBuffer* buffer = buffers_->Acquire(width, height, may_grow);
+  ShmBuffer* buffer = buffers_->Acquire(width, height);
   if (buffer == nullptr) return false;
   const PixelTarget target = buffer->Target();
   const Rect whole{0, 0, width, height};
@@ -556,11 +567,12 @@ void WaylandWindow::PointerAt(double x, double y) {
   handlers_->HandlePointerMove(buttons_, keys_.ViewerModifiers(), at.x, at.y);
 }
 
-std::unique_ptr<WaylandWindow> OpenWaylandWindow(const DesktopOptions& options,
-                                                 const HolderFactory& make_holders) {
+std::unique_ptr<WaylandWindow> OpenWaylandWindow(
+    const DesktopOptions& options, const HolderFactory& make_holders,
+    std::chrono::milliseconds first_configure_patience) {
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) return nullptr;
-  auto window = std::make_unique<WaylandWindow>(options, display);
+  auto window = std::make_unique<WaylandWindow>(options, display, first_configure_patience);
   window->Create();
   window->TakeHolders(make_holders);
   return window;

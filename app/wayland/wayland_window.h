@@ -14,18 +14,21 @@
 //
 // Invariants:
 //  1. Create makes the surface and its toplevel, commits it without a
-//     buffer (nothing shows) and waits (a few seconds at most) for the
-//     first configure; ShowWindow waits for it too where it has not come.
-//     Nothing is attached before it, and the first buffer is what shows.
+//     buffer (nothing shows) and waits for the first configure, dispatching
+//     the compositor's events meanwhile; ShowWindow waits for it too where
+//     it has not come, and where it has not come within the patience (from
+//     Create on) ends the process with ReportNoDisplay. Nothing is attached
+//     before it, and the first buffer is what shows.
 //  2. Handlers run only inside PumpEvents, one event at a time, in arrival
 //     order. A picture assigned before a PumpEvents is committed before it
-//     returns: at the compositor's frame callback, or, where none comes
-//     (the window hidden), one refresh period after the last commit at the
-//     latest. So PumpEvents never waits longer than one period, and commits
-//     at most once per frame callback while the callbacks come, and never
-//     sooner than one period after the last (the period of the highest
-//     refresh rate among the outputs the surface is on, 60 Hz where none
-//     is reported).
+//     returns where the compositor has asked for the next frame (the frame
+//     callback of the last commit has come) within one refresh period; else
+//     it stays assigned (the window hidden, or the compositor slow), and the
+//     first commit after the callback carries the newest picture. So
+//     PumpEvents never waits longer than one period, commits at most once
+//     per frame callback, and never sooner than one period after the last
+//     commit (the period of the highest refresh rate among the outputs the
+//     surface is on, 60 Hz where none is reported).
 //  3. A buffer the compositor holds is never drawn into; each commit
 //     damages only the device rectangle the presentation changed.
 //  4. The window has the client size, or the size of a maximizing configure
@@ -68,7 +71,8 @@ namespace app::wayland {
 class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
  public:
   // Takes `display`, which it disconnects.
-  WaylandWindow(const DesktopOptions& options, wl_display* display);
+  WaylandWindow(const DesktopOptions& options, wl_display* display,
+                Presentation::Clock::duration first_configure_patience);
   WaylandWindow(const WaylandWindow&) = delete;
   WaylandWindow& operator=(const WaylandWindow&) = delete;
   ~WaylandWindow() override;
@@ -113,7 +117,7 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   [[noreturn]] void Lost();
   void FollowOutputs();
   void PresentPaced();
-  bool Draw(bool may_grow);
+  bool Draw();
   void Type(std::uint32_t key);
   void StopRepeat() { repeating_ = false; }
   void DeliverRepeats();
@@ -122,6 +126,8 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
 
   DesktopOptions options_;
   wl_display* display_;
+  const Clock::duration first_configure_patience_;
+  Clock::time_point first_configure_due_{};
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
@@ -161,10 +167,16 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   ClickCounter counter_;
 };
 
+// How long a window waits for the compositor's first configure: generous,
+// since a compositor busy starting up may be slow to answer, while one that
+// never answers leaves nothing to show.
+inline constexpr std::chrono::milliseconds FirstConfigurePatience = std::chrono::seconds(30);
+
 // Opens the window on the compositor WAYLAND_DISPLAY names (or wayland-0),
 // with every holder from `make_holders`; null where no compositor answers,
 // having shown nothing.
-std::unique_ptr<WaylandWindow> OpenWaylandWindow(const DesktopOptions& options,
-                                                 const HolderFactory& make_holders);
+std::unique_ptr<WaylandWindow> OpenWaylandWindow(
+    const DesktopOptions& options, const HolderFactory& make_holders,
+    std::chrono::milliseconds first_configure_patience = FirstConfigurePatience);
 
 }  // namespace app::wayland

@@ -191,14 +191,18 @@ struct RecordingCompositor::Server {
     if (request == "attach") {
       auto* buffer = reinterpret_cast<wl_resource*>(args[0].o);
       pending = buffer != nullptr ? wl_resource_get_id(buffer) : 0;
+      pending_buffer = buffer;
       for (std::uint32_t id : held) {
         if (id == pending) Record("held buffer attached");
       }
     }
     if (request != "commit") return;
-    if (!configured_once && toplevel != nullptr && xdg_surface != nullptr) {
+    if (!configured_once && !withhold_configures && toplevel != nullptr && xdg_surface != nullptr) {
       configured_once = true;
       SendConfigure(0, 0, {});
+    }
+    if (pending != 0 && resource == surface) {
+      committed.push_back(PictureTint(pending_buffer));
     }
     if (pending != 0) {
       if (!hold) Release();
@@ -206,6 +210,19 @@ struct RecordingCompositor::Server {
       pending = 0;
     }
     if (!withhold_frames) AnswerFrames();
+  }
+
+  // The red channel of the picture in a committed buffer of the window
+  // (client pixel (100, 100): the fixture pictures' tint, their holder's
+  // number); -1 where the buffer is not one of the client's size.
+  static int PictureTint(wl_resource* buffer) {
+    wl_shm_buffer* shm = buffer != nullptr ? wl_shm_buffer_get(buffer) : nullptr;
+    if (shm == nullptr || wl_shm_buffer_get_width(shm) < 643) return -1;
+    wl_shm_buffer_begin_access(shm);
+    const auto* pixels = static_cast<const std::uint8_t*>(wl_shm_buffer_get_data(shm));
+    const int red = pixels[100 * wl_shm_buffer_get_stride(shm) + 100 * 4 + 2];
+    wl_shm_buffer_end_access(shm);
+    return red;
   }
 
   void AnswerFrames() {
@@ -280,10 +297,13 @@ struct RecordingCompositor::Server {
   std::vector<wl_resource*> frames;
   bool configured_once = false;
   std::uint32_t serial = 0;
-  std::uint32_t pending = 0;        // the buffer attached, by id
+  std::uint32_t pending = 0;  // the buffer attached, by id
+  wl_resource* pending_buffer = nullptr;
+  std::vector<int> committed;       // PictureTint of each buffer committed to the window
   std::vector<std::uint32_t> held;  // buffers committed and not released
   bool hold = false;
   bool withhold_frames = false;
+  bool withhold_configures = false;
   int refresh_mhz = 0;  // of the output, where offered
 };
 
@@ -353,6 +373,16 @@ std::uint32_t RecordingCompositor::PointerEnter(int x, int y) {
     wl_pointer_send_frame(server_->pointer);
   });
   return serial;
+}
+
+std::vector<int> RecordingCompositor::CommittedPictures() const {
+  std::vector<int> tints;
+  server_->Run([&] { tints = server_->committed; });
+  return tints;
+}
+
+void RecordingCompositor::WithholdConfigures() {
+  server_->Run([&] { server_->withhold_configures = true; });
 }
 
 void RecordingCompositor::WithholdFrames(bool withhold) {

@@ -11,7 +11,7 @@
 //  1. Everything touching the server runs on its thread; the test's calls
 //     are queued to it and wait until it has run them.
 //  2. The first commit of a toplevel's surface gets the first configure
-//     (0 x 0, no state), as compositors send it.
+//     (0 x 0, no state), as compositors send it, unless WithholdConfigures.
 //  3. Frame callbacks are answered at the next commit (unless
 //     WithholdFrames); a committed buffer is
 //     held until the next commit attaches another, unless HoldBuffers. A
@@ -38,6 +38,10 @@ class RecordingCompositor {
   void Announce() const;
 
   std::vector<std::string> Requests() const;
+  // For each buffer committed to the window's surface, in order, the red
+  // channel of its client pixel (100, 100) as the commit found it: the
+  // holder's number for the fixture pictures (fixture_pictures.h).
+  std::vector<int> CommittedPictures() const;
   // Whether a request beginning with `prefix` has been recorded.
   bool Asked(const std::string& prefix) const;
 
@@ -49,6 +53,9 @@ class RecordingCompositor {
   void Close();
   // Keeps every committed buffer from now on (true) or releases them all.
   void HoldBuffers(bool hold);
+  // Sends no configure of its own, the first one included (as a compositor
+  // that never takes the window on).
+  void WithholdConfigures();
   // Answers no frame callback from now on, as for a hidden window (true), or
   // answers those waiting and goes on answering.
   void WithholdFrames(bool withhold);
