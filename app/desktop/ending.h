@@ -8,7 +8,7 @@
 //  3. ReportNoDisplay prints one line "bimodulift-viewer: cannot open a
 //     display: WHY" on stderr and ends with status 1.
 //  4. PrintFatal prints one line "bimodulift-viewer: fatal: WHAT" on stderr
-//     and returns, so that the desktop can show the error before it ends.
+//     and returns; the desktop then ends the process (EndWith).
 #pragma once
 #include <string_view>
 

@@ -913,7 +913,10 @@ TEST_F(WaylandEndingTest, ACompositorGoneEndsWithOurLineAndStatusOne) {
         Open();
         ASSERT_NO_FATAL_FAILURE(ShowWith(1));
         weston_->Kill();
-        for (;;) window_->PumpEvents(recorder_);
+        // The window ends the process at the hang-up; the wait is only a
+        // bound on a window that never notices.
+        PumpUntil([] { return false; }, "the process ended");
+        std::_Exit(3);
       },
       ::testing::ExitedWithCode(1), "^bimodulift-viewer: lost the display: .+\n$");
 }
