@@ -13,7 +13,9 @@
 // Invariants:
 //  1. Target() always holds the whole client area as the program drew it.
 //  2. Put sends device rectangle r, clipped to the image, and returns at
-//     once; the caller waits for the server (XSync) before it draws again.
+//     once. A plain image's pixels are copied into the request as it is
+//     made; a shared one's are read by the server later, so where Shared()
+//     the caller waits for the server (XSync) before it draws again.
 //  3. Included by the X11 desktop's own files alone: it brings Xlib.
 #pragma once
 
@@ -47,6 +49,8 @@ class WindowImage {
 
   PixelTarget Target() const;
   void Put(Window window, GC gc, Rect r);
+  // Whether the server reads the pixels from memory shared with it.
+  bool Shared() const { return shared_; }
   // `colour` as a pixel value of the visual, for drawing by the server.
   unsigned long PixelOf(Rgb colour) const { return format_.Pixel(colour.r, colour.g, colour.b); }
 

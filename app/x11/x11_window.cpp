@@ -137,9 +137,15 @@ void X11Window::Present() {
   const auto wait = presentation_.WaitBefore(Clock::now());
   if (wait > Clock::duration::zero()) std::this_thread::sleep_for(wait);
   image_->Put(window_, gc_, presentation_.Present(image_->Target(), scale_, Clock::now()));
-  // The next picture is drawn into the same memory: wait until the server
-  // has taken this one.
-  XSync(display_, False);
+  if (image_->Shared()) {
+    // The next picture is drawn into the memory the server reads this one
+    // from: wait until it has taken it.
+    XSync(display_, False);
+  } else {
+    // The request holds its own copy of the pixels (a remote display pays
+    // no round trip a picture); it only has to go out.
+    XFlush(display_);
+  }
   if (!refresh_known_) {
     // Asked for once frame 0 is out, off the way to it.
     presentation_.SetRefreshHz(screen_->RefreshHz());

@@ -57,8 +57,9 @@ constexpr auto Patience = std::chrono::seconds(30);
 // Xvfb of `screen`, on a display number of its own.
 class PrivateServer final : public app::testing::PrivateXServer {
  public:
-  explicit PrivateServer(const char* screen = "2048x1536x24")
-      : PrivateXServer(XVFB_PROGRAM, screen) {}
+  explicit PrivateServer(const char* screen = "2048x1536x24",
+                         const std::vector<std::string>& arguments = {})
+      : PrivateXServer(XVFB_PROGRAM, screen, arguments) {}
 };
 
 // One server for the whole test program, named by DISPLAY as the product
@@ -407,7 +408,8 @@ TEST_F(X11WindowTest, AWindowMadeLargerKeepsItsSurfaceAndShowsTheFaceBeyond) {
 struct DepthCase {
   const char* name;
   const char* screen;
-  unsigned long red, green, blue;  // the visual's masks
+  unsigned long red, green, blue;           // the visual's masks
+  std::vector<std::string> arguments = {};  // more of Xvfb's
 };
 void PrintTo(const DepthCase& c, std::ostream* os) {
   *os << c.name;
@@ -422,9 +424,11 @@ unsigned long Channel(std::uint8_t v, unsigned long mask) {
   return static_cast<unsigned long>(std::lround(v * static_cast<double>(top) / 255.0)) << shift;
 }
 
+// Each picture exact in the visual's channels: the first and the one after
+// it, which is drawn into the same image once the server has the first.
 TEST_P(X11DepthTest, ShowsTheExactFrameInTheVisualsOwnChannels) {
   const DepthCase& c = GetParam();
-  PrivateServer server(c.screen);
+  PrivateServer server(c.screen, c.arguments);
   setenv("DISPLAY", server.Name().c_str(), 1);
   Display* observer = XOpenDisplay(nullptr);
   ASSERT_NE(observer, nullptr);
@@ -437,32 +441,34 @@ TEST_P(X11DepthTest, ShowsTheExactFrameInTheVisualsOwnChannels) {
       OpenX11Window(TestOptions(), [] { return std::make_unique<FixtureHolders>(640, 480); });
   ASSERT_NE(window, nullptr);
   window->ShowWindow();
-  window->AssignPicture(window->HolderPicture(9));
-  const FixturePicture& picture = Holder(9);
   Recorder recorder;
-  const auto wrong_pixels = [&] {
-    XImage* shot =
-        XGetImage(observer, window->Id(), 0, 0, ClientWidth, ClientHeight, AllPlanes, ZPixmap);
-    if (shot == nullptr) return ClientWidth * ClientHeight;
-    int wrong = 0;
-    for (int y = 0; y < ClientHeight; ++y) {
-      for (int x = 0; x < ClientWidth; ++x) {
-        const Rgb want = ExpectedClientPixel(picture, x, y);
-        const unsigned long pixel =
-            Channel(want.r, c.red) | Channel(want.g, c.green) | Channel(want.b, c.blue);
-        wrong += XGetPixel(shot, x, y) != pixel ? 1 : 0;
+  for (const int k : {9, 10}) {
+    window->AssignPicture(window->HolderPicture(k));
+    const FixturePicture& picture = Holder(k);
+    const auto wrong_pixels = [&] {
+      XImage* shot =
+          XGetImage(observer, window->Id(), 0, 0, ClientWidth, ClientHeight, AllPlanes, ZPixmap);
+      if (shot == nullptr) return ClientWidth * ClientHeight;
+      int wrong = 0;
+      for (int y = 0; y < ClientHeight; ++y) {
+        for (int x = 0; x < ClientWidth; ++x) {
+          const Rgb want = ExpectedClientPixel(picture, x, y);
+          const unsigned long pixel =
+              Channel(want.r, c.red) | Channel(want.g, c.green) | Channel(want.b, c.blue);
+          wrong += XGetPixel(shot, x, y) != pixel ? 1 : 0;
+        }
       }
+      XDestroyImage(shot);
+      return wrong;
+    };
+    const auto give_up = Clock::now() + Patience;
+    int wrong = -1;
+    while (Clock::now() < give_up && (wrong = wrong_pixels()) != 0) {
+      window->PumpEvents(recorder);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    XDestroyImage(shot);
-    return wrong;
-  };
-  const auto give_up = Clock::now() + Patience;
-  int wrong = -1;
-  while (Clock::now() < give_up && (wrong = wrong_pixels()) != 0) {
-    window->PumpEvents(recorder);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(wrong, 0) << "holder " << k;
   }
-  EXPECT_EQ(wrong, 0);
   window.reset();
   XCloseDisplay(observer);
   setenv("DISPLAY", shared_server->Name().c_str(), 1);
@@ -472,7 +478,15 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, X11DepthTest,
     ::testing::Values(DepthCase{"Depth16", "1280x1024x16", 0xF800, 0x07E0, 0x001F},
                       DepthCase{"Depth24", "1280x1024x24", 0xFF0000, 0x00FF00, 0x0000FF},
-                      DepthCase{"Depth30", "1280x1024x30", 0x3FF00000, 0x000FFC00, 0x3FF}),
+                      DepthCase{"Depth30", "1280x1024x30", 0x3FF00000, 0x000FFC00, 0x3FF},
+                      // A server that shares no memory (a remote display):
+                      // plain images, sent with the pixels in the request.
+                      DepthCase{"Depth24WithoutSharedMemory",
+                                "1280x1024x24",
+                                0xFF0000,
+                                0x00FF00,
+                                0x0000FF,
+                                {"-extension", "MIT-SHM"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Pointer ----------------------------------------------------------------

@@ -36,12 +36,15 @@ void Stop(pid_t& pid, int signal) {
   pid = -1;
 }
 
-PrivateXServer::PrivateXServer(const std::string& xvfb, const std::string& screen) {
+PrivateXServer::PrivateXServer(const std::string& xvfb, const std::string& screen,
+                               const std::vector<std::string>& arguments) {
   int ready[2];
   if (pipe(ready) != 0) std::abort();
-  pid_ = Spawn({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-noreset",
-                "-nolisten", "tcp"},
-               {}, ready[1]);
+  std::vector<std::string> argv{xvfb,       "-displayfd", std::to_string(ready[1]),
+                                "-screen",  "0",          screen,
+                                "-noreset", "-nolisten",  "tcp"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  pid_ = Spawn(argv, {}, ready[1]);
   close(ready[1]);
   std::string number;
   char c = 0;

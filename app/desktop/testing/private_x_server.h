@@ -29,9 +29,11 @@ void Stop(pid_t& pid, int signal = SIGTERM);
 
 class PrivateXServer {
  public:
-  // `xvfb`: the server's path; `screen`: WIDTHxHEIGHTxDEPTH. Aborts the test
+  // `xvfb`: the server's path; `screen`: WIDTHxHEIGHTxDEPTH; `arguments`:
+  // more of Xvfb's own (such as "-extension", "MIT-SHM"). Aborts the test
   // program where Xvfb cannot start.
-  PrivateXServer(const std::string& xvfb, const std::string& screen);
+  PrivateXServer(const std::string& xvfb, const std::string& screen,
+                 const std::vector<std::string>& arguments = {});
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
   ~PrivateXServer() { Kill(SIGTERM); }
