@@ -30,7 +30,7 @@ class XScreen final : public ScreenQueries {
 
   Rect MonitorArea() override {
     const Rect whole{0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
-    if (!HasRandr()) return whole;  // a server without RandR 1.5 has one screen-wide monitor
+    if (!HasRandr(5)) return whole;  // a server without RandR 1.5 has one screen-wide monitor
     int count = 0;
     XRRMonitorInfo* listed = XRRGetMonitors(display_, root_, True, &count);
     if (listed == nullptr) return whole;
@@ -58,7 +58,7 @@ class XScreen final : public ScreenQueries {
 
   // The rate of the primary output's mode (else the first output's).
   int RefreshHz() override {
-    if (!HasRandr()) return 0;
+    if (!HasRandr(3)) return 0;
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root_);
     if (resources == nullptr) return 0;
     int hz = 0;
@@ -82,16 +82,28 @@ class XScreen final : public ScreenQueries {
   }
 
  private:
-  bool HasRandr() {
-    int events = 0;
-    int errors = 0;
-    return XRRQueryExtension(display_, &events, &errors) != 0;
+  // Whether the server's RandR is version 1.`minor` or later: monitors
+  // came with 1.5, the primary output and the current resources with 1.3,
+  // and an older server answers their requests with an error.
+  bool HasRandr(int minor) {
+    if (randr_version_ < 0) {
+      int events = 0;
+      int errors = 0;
+      int major = 0;
+      int found = 0;
+      randr_version_ = XRRQueryExtension(display_, &events, &errors) != 0 &&
+                               XRRQueryVersion(display_, &major, &found) != 0
+                           ? major * 100 + found
+                           : 0;
+    }
+    return randr_version_ >= 100 + minor;
   }
 
   Display* display_;
   int screen_;
   Window root_;
   Atom workarea_;
+  int randr_version_ = -1;  // major * 100 + minor, 0 where none; -1 until asked
 };
 
 }  // namespace
