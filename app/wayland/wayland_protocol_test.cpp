@@ -235,6 +235,33 @@ TEST_F(WaylandProtocolTest, NothingIsCommittedWhileAFrameCallbackIsPending) {
   EXPECT_EQ(compositor_.CommittedPictures().back(), 6);
 }
 
+// A held key repeats at the compositor's word (wl_keyboard.repeat_info):
+// the first repeat RepeatDelayMs after the press, then one every 1/RepeatRate
+// of a second. Checked as lower bounds on this process's clock, from before
+// the press was sent (a busy machine only makes the repeats later): taken
+// the other way round, the delay and the rate would repeat at once.
+TEST_F(WaylandProtocolTest, AHeldKeyRepeatsAtTheCompositorsDelayAndRate) {
+  Open();
+  Show();
+  compositor_.KeyboardEnter();
+  const auto before_press = Clock::now();
+  compositor_.Key(KEY_DOT, true);
+  std::vector<Clock::time_point> seen;  // when the press and each repeat came
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const auto dots =
+            std::count(recorder_.calls.begin(), recorder_.calls.end(), app::testing::Key('.'));
+        while (static_cast<long>(seen.size()) < dots) seen.push_back(Clock::now());
+        return seen.size() >= 6;
+      },
+      "the press and five repeats"));
+  compositor_.Key(KEY_DOT, false);
+  const auto delay = std::chrono::milliseconds(RecordingCompositor::RepeatDelayMs);
+  const auto period = std::chrono::milliseconds(1000 / RecordingCompositor::RepeatRate);
+  EXPECT_GE(seen[1] - before_press, delay);
+  EXPECT_GE(seen[5] - before_press, delay + 4 * period);
+}
+
 // A held key repeats while the window has the keyboard's focus and stops
 // when the focus goes: after the leave, marked by a pointer entry that
 // follows it, no more of the key comes, however long the window is pumped.

@@ -64,9 +64,10 @@ class RecordingCompositor {
   std::uint32_t PointerEnter(int x, int y);
   // The keyboard's focus onto the window's surface, a key (evdev code) going
   // down or up there, and the focus going elsewhere. The keymap is US, keys
-  // repeat RepeatRate times a second after RepeatDelayMs.
-  static constexpr int RepeatRate = 40;
-  static constexpr int RepeatDelayMs = 100;
+  // repeat RepeatRate times a second after RepeatDelayMs (a delay and a
+  // rate far apart, so that one taken for the other shows).
+  static constexpr int RepeatRate = 25;
+  static constexpr int RepeatDelayMs = 600;
   void KeyboardEnter();
   void Key(std::uint32_t key, bool down);
   void KeyboardLeave();
