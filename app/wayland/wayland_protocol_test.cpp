@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,6 +89,13 @@ TEST_F(WaylandProtocolTest, TheToplevelIsSetUpBeforeItsFirstCommit) {
   Open();
   Show();
   EXPECT_FALSE(window_->DrawnByLibdecor());
+  // Nor is libdecor's plugin (Cairo, Pango and their fonts) loaded for
+  // nothing.
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    EXPECT_EQ(line.find("libdecor-cairo"), std::string::npos) << line;
+    EXPECT_EQ(line.find("libdecor-gtk"), std::string::npos) << line;
+  }
   const int first_commit = IndexOf("wl_surface.commit()");
   ASSERT_GE(first_commit, 0);
   for (const std::string& request :

@@ -32,6 +32,10 @@ struct RecordingCompositor::Server {
     wl_global_create(display, &wl_compositor_interface, 4, this, Bind<&wl_compositor_interface>);
     wl_global_create(display, &xdg_wm_base_interface, 3, this, Bind<&xdg_wm_base_interface>);
     wl_global_create(display, &wl_seat_interface, 5, this, Bind<&wl_seat_interface>);
+    // Offered so that a window that chose libdecor where it should not
+    // would get its decorations (and show its choice) rather than fail.
+    wl_global_create(display, &wl_subcompositor_interface, 1, this,
+                     Bind<&wl_subcompositor_interface>);
     if (decorations) {
       wl_global_create(display, &zxdg_decoration_manager_v1_interface, 1, this,
                        Bind<&zxdg_decoration_manager_v1_interface>);
