@@ -232,8 +232,11 @@ void X11Window::Dispatch(XEvent& event, SurfaceEvents& handlers) {
     }
     case ButtonPress: {
       const XButtonEvent& press = event.xbutton;
-      if (press.button == Button1 && clicks_.Press(static_cast<std::uint32_t>(press.time), press.x,
-                                                   press.y) == PressOutcome::DoubleClick) {
+      // The reach of a double click is in logical pixels, as on every
+      // desktop: device pixels are scale_ to one.
+      if (press.button == Button1 &&
+          clicks_.Press(static_cast<std::uint32_t>(press.time), press.x / scale_,
+                        press.y / scale_) == PressOutcome::DoubleClick) {
         handlers.HandlePointerDoubleClick();
       }
       break;

@@ -532,6 +532,37 @@ INSTANTIATE_TEST_SUITE_P(
                           "Scale2BetweenPixels", "Xft.dpi:\t192\n", 2, {803, 605}, 401.5, 302.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The reach of a double click is counted in the surface's logical pixels,
+// as on every desktop: at scale 2 a second press twice DoubleClickRadius
+// device pixels from the first is still a double click.
+TEST_F(X11WindowTest, ADoubleClicksReachIsInLogicalPixels) {
+  const auto set_dpi = [&](const char* resources) {
+    XChangeProperty(observer_, root_, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources),
+                    static_cast<int>(std::strlen(resources)));
+    XSync(observer_, False);
+  };
+  set_dpi("Xft.dpi:\t192\n");
+  Open();
+  set_dpi("Xft.dpi:\t96\n");
+  ASSERT_EQ(window_->Scale(), 2);
+  ShowWith(1);
+  const Point origin = Origin();
+  for (const int x : {200, 200 + 2 * DoubleClickRadius}) {
+    XTestFakeMotionEvent(observer_, DefaultScreen(observer_), origin.x + x, origin.y + 300,
+                         CurrentTime);
+    XTestFakeButtonEvent(observer_, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(observer_, Button1, False, CurrentTime);
+  }
+  XSync(observer_, False);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return std::count(recorder_.calls.begin(), recorder_.calls.end(),
+                          app::testing::DoubleClick) == 1;
+      },
+      "a double click"));
+}
+
 // --- Keys ---------------------------------------------------------------------
 
 // Typed through XTest as a keyboard would; a 0 typed after every case tells
