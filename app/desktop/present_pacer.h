@@ -3,9 +3,9 @@
 // An X11 window has no vertical sync, and a Wayland compositor may ask for
 // the next frame well within a refresh (Weston does when its output was
 // idle), so the presentation step waits as well: a picture goes out no
-// sooner than one refresh period after the previous one. The period comes from the display's reported refresh rate,
-// or 60 Hz when the display reports none. The wait is what keeps the viewer's
-// processor use low while the animation runs.
+// sooner than one refresh period after the previous one. The period comes from the display's
+// reported refresh rate, or 60 Hz when the display reports none. The wait is what keeps the
+// viewer's processor use low while the animation runs.
 //
 // Invariants:
 //  1. The first presentation never waits.
