@@ -21,6 +21,10 @@
 //     runs with the window's size (WindowSizeFor); the desktop commits a
 //     buffer of that size after it, which applies the acknowledgement.
 //  3. The compositor's close request reaches ToplevelEvents::CloseRequested.
+//  4. Where the compositor answers a request for server-side decorations
+//     with client side, ToplevelEvents::DecorationsLeftToClient says so:
+//     the window is then made again with libdecor, since a bare window can
+//     be neither moved nor closed with the pointer.
 #pragma once
 
 #include <memory>
@@ -50,6 +54,8 @@ class ToplevelEvents {
   virtual void CloseRequested() = 0;
   // The decorations changed and want the surface committed with them.
   virtual void CommitDue() = 0;
+  // The compositor will not draw the decorations it was asked for.
+  virtual void DecorationsLeftToClient() = 0;
 
  protected:
   ~ToplevelEvents() = default;

@@ -40,6 +40,9 @@ const std::string ClientBuffer = "wl_surface.attach(wl_buffer 643x484,0,0)";
 
 class WaylandProtocolTest : public ::testing::Test {
  protected:
+  explicit WaylandProtocolTest(testing::Decorations decorations = testing::Decorations::AsAsked)
+      : compositor_(decorations) {}
+
   void Open() {
     compositor_.Announce();
     window_ = OpenWaylandWindow(DesktopOptions{},
@@ -334,11 +337,98 @@ TEST_F(WaylandProtocolTest, PicturesGoOutAtMostOncePerRefreshOfTheOutput) {
   EXPECT_GE(Clock::now() - before_first, std::chrono::milliseconds(250));
 }
 
+// The seat's devices are given up with `release` (the seat's version has
+// it): a device the seat no longer has at once, and the seat itself with
+// its devices when it is unplugged. A seat plugged in afterwards is taken,
+// and its keys reach the viewer.
+TEST_F(WaylandProtocolTest, DevicesAndAnUnpluggedSeatAreReleasedAndANewSeatTaken) {
+  Open();
+  Show();
+  compositor_.SeatCapabilities(/*keyboard=*/false, /*pointer=*/true);
+  EXPECT_TRUE(PumpUntil([&] { return compositor_.Asked("wl_keyboard.release()"); },
+                        "the keyboard released"));
+  compositor_.RemoveSeat();
+  EXPECT_TRUE(
+      PumpUntil([&] { return compositor_.Asked("wl_seat.release()"); }, "the seat released"));
+  EXPECT_TRUE(compositor_.Asked("wl_pointer.release()"));
+  EXPECT_FALSE(compositor_.Asked("wl_keyboard.destroy"));
+  EXPECT_FALSE(compositor_.Asked("wl_pointer.destroy"));
+
+  compositor_.AddSeat();
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const std::vector<std::string> all = compositor_.Requests();
+        return std::count(all.begin(), all.end(), "wl_seat.get_keyboard(new)") == 2;
+      },
+      "the new seat's keyboard"));
+  compositor_.KeyboardEnter();
+  compositor_.Key(KEY_DOT, true);
+  compositor_.Key(KEY_DOT, false);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return std::count(recorder_.calls.begin(), recorder_.calls.end(), app::testing::Key('.')) ==
+               1;
+      },
+      "a key of the new seat"));
+}
+
+// An output's scale is one change with the rest of its state, whole at its
+// done: not before it does the window draw at the new scale, and then the
+// arrow over the surface is drawn again at that scale too.
+TEST_F(WaylandProtocolTest, AnOutputsNewScaleTakesEffectAtItsDoneWithTheArrow) {
+  compositor_.AddOutput(60000);
+  Open();
+  Show();
+  const std::uint32_t entry = compositor_.PointerEnter(100, 100);
+  const std::string set = "wl_pointer.set_cursor(" + std::to_string(entry) + ",wl_surface,0,0)";
+  ASSERT_TRUE(PumpUntil([&] { return compositor_.Asked(set); }, "the arrow at the entry"));
+
+  compositor_.ScaleOutput(2, /*done=*/false);
+  const std::string pong = "xdg_wm_base.pong(" + std::to_string(compositor_.Ping()) + ")";
+  ASSERT_TRUE(PumpUntil([&] { return compositor_.Asked(pong); }, "the pong after the scale"));
+  EXPECT_EQ(window_->Scale(), 1);
+
+  compositor_.ScaleOutput(2, /*done=*/true);
+  ASSERT_TRUE(PumpUntil([&] { return window_->Scale() == 2; }, "scale 2 at the done"));
+  window_->AssignPicture(window_->HolderPicture(2));
+  EXPECT_TRUE(
+      PumpUntil([&] { return compositor_.Asked("wl_surface.attach(wl_buffer 1286x968,0,0)"); },
+                "a picture at scale 2"));
+  EXPECT_TRUE(compositor_.Asked("wl_surface.attach(wl_buffer 24x38,0,0)"));
+  const std::vector<std::string> all = compositor_.Requests();
+  EXPECT_EQ(std::count(all.begin(), all.end(), set), 2) << "the arrow set again at scale 2";
+}
+
+// A compositor that offers xdg-decoration may still answer client side:
+// the window then takes libdecor's decorations (a bare window could be
+// neither moved nor closed with the pointer) and shows its pictures in
+// them, its first toplevel given up before the new one is made.
+class WaylandClientSideDecorationsTest : public WaylandProtocolTest {
+ protected:
+  WaylandClientSideDecorationsTest() : WaylandProtocolTest(testing::Decorations::ClientSide) {}
+};
+
+TEST_F(WaylandClientSideDecorationsTest, TheWindowIsDecoratedByLibdecor) {
+  Open();
+  window_->ShowWindow();
+  EXPECT_TRUE(window_->DrawnByLibdecor());
+  window_->AssignPicture(window_->HolderPicture(1));
+  ASSERT_TRUE(PumpUntil([&] { return compositor_.CommittedPictures() == std::vector<int>{1}; },
+                        "the picture committed"));
+  const int refused = IndexOf("zxdg_toplevel_decoration_v1.set_mode(2)");
+  const int given_up = IndexOf("zxdg_toplevel_decoration_v1.destroy()");
+  const int first_gone = IndexOf("xdg_toplevel.destroy()");
+  ASSERT_GE(refused, 0);
+  EXPECT_LT(refused, given_up);
+  EXPECT_LT(given_up, first_gone);
+  EXPECT_LT(first_gone, IndexOf(ClientBuffer));
+}
+
 // Where libdecor cannot decorate the window, the toplevel is made on
 // xdg-shell alone: with no decoration manager offered it asks for none, and
 // goes on as a plain toplevel.
 TEST(XdgShellTest, WithoutADecorationManagerTheToplevelGoesUndecorated) {
-  RecordingCompositor compositor(/*decorations=*/false);
+  RecordingCompositor compositor(testing::Decorations::None);
   compositor.Announce();
   wl_display* display = wl_display_connect(nullptr);
   ASSERT_NE(display, nullptr);
@@ -369,6 +459,7 @@ TEST(XdgShellTest, WithoutADecorationManagerTheToplevelGoesUndecorated) {
     void Configured(WindowSize /*named*/, WindowSize window) override { sizes.push_back(window); }
     void CloseRequested() override {}
     void CommitDue() override {}
+    void DecorationsLeftToClient() override {}
     std::vector<WindowSize> sizes;
   } events;
   wl_surface* surface = wl_compositor_create_surface(globals.compositor);
@@ -409,6 +500,37 @@ TEST_F(WaylandProtocolEndingTest, NoFirstConfigureEndsWithOurLineAndStatusOne) {
       ::testing::ExitedWithCode(1),
       "^bimodulift-viewer: cannot open a display: the Wayland compositor did not configure the "
       "window within 1 s\n$");
+}
+
+// The compositor gone, or refusing a request, ends the process at once
+// with our line naming why and status 1. The window is pumped a bounded
+// number of times, each at most one refresh period: one that never
+// noticed would end with status 3 within seconds.
+TEST_F(WaylandProtocolEndingTest, ACompositorGoneOrRefusingEndsWithOurLineAndStatusOne) {
+  const struct {
+    const char* name;
+    void (RecordingCompositor::*act)();
+    const char* line;
+  } cases[] = {
+      {"gone", &RecordingCompositor::Disconnect,
+       "^bimodulift-viewer: lost the display: the Wayland compositor closed the connection\n$"},
+      {"refusing", &RecordingCompositor::RefuseToplevel,
+       // After libwayland's own line about it.
+       "\nbimodulift-viewer: lost the display: the Wayland compositor reported protocol error "
+       "7 on xdg_toplevel@[0-9]+\n$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          Open();
+          Show();
+          (compositor_.*c.act)();
+          for (int i = 0; i < 100; ++i) window_->PumpEvents(recorder_);
+          std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(1), c.line);
+  }
 }
 
 TEST_F(WaylandProtocolEndingTest, TheCompositorsCloseEndsWithStatusZero) {

@@ -69,21 +69,29 @@ struct WaylandWindow::Callbacks {
       w.shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     } else if (named == wl_seat_interface.name && w.seat_ == nullptr) {
       // Version 5: the key repeat's rate and the pointer's frames.
+      w.seat_version_ = std::min(version, 5u);
+      w.seat_name_ = name;
       w.seat_ = static_cast<wl_seat*>(
-          wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
+          wl_registry_bind(registry, name, &wl_seat_interface, w.seat_version_));
       wl_seat_add_listener(w.seat_, &SeatListener, data);
     } else if (named == wl_output_interface.name && version >= 2) {
       // Version 2: the output's scale.
       auto* output =
           static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
       wl_output_add_listener(output, &OutputListener, data);
-      w.outputs_.push_back({output, name, 1, 0});
+      w.outputs_.push_back({output, name, {}, {}});
     } else {
       w.shell_->Bind(registry, name, named, version);
     }
   }
   static void GlobalRemove(void* data, wl_registry* /*registry*/, std::uint32_t name) {
     WaylandWindow& w = Of(data);
+    if (w.seat_ != nullptr && name == w.seat_name_) {
+      // The seat unplugged: its keyboard and pointer go with it, and a seat
+      // announced later is taken instead.
+      w.ReleaseSeat();
+      return;
+    }
     const auto gone = std::find_if(w.outputs_.begin(), w.outputs_.end(),
                                    [name](const Output& o) { return o.name == name; });
     if (gone == w.outputs_.end()) return;
@@ -97,24 +105,23 @@ struct WaylandWindow::Callbacks {
   // --- Outputs ---
   static void Geometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                        std::int32_t, const char*, const char*, std::int32_t) {}
+  // An output's mode and scale are one change, applied at its done.
   static void Mode(void* data, wl_output* output, std::uint32_t flags, std::int32_t /*width*/,
                    std::int32_t /*height*/, std::int32_t refresh_mhz) {
     if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
-    WaylandWindow& w = Of(data);
-    for (Output& o : w.outputs_) {
-      if (o.output == output) o.refresh_hz = (std::max(refresh_mhz, 0) + 500) / 1000;
+    if (Output* o = Of(data).OutputOf(output)) {
+      o->coming.refresh_hz = (std::max(refresh_mhz, 0) + 500) / 1000;
     }
-    w.FollowOutputs();
   }
-  static void OutputDone(void*, wl_output*) {}
-  static void OutputName(void*, wl_output*, const char*) {}
   static void OutputScale(void* data, wl_output* output, std::int32_t factor) {
+    if (Output* o = Of(data).OutputOf(output)) o->coming.scale = std::max(factor, 1);
+  }
+  static void OutputDone(void* data, wl_output* output) {
     WaylandWindow& w = Of(data);
-    for (Output& o : w.outputs_) {
-      if (o.output == output) o.scale = std::max(factor, 1);
-    }
+    if (Output* o = w.OutputOf(output)) o->state = o->coming;
     w.FollowOutputs();
   }
+  static void OutputName(void*, wl_output*, const char*) {}
   static constexpr wl_output_listener OutputListener{Geometry,    Mode,       OutputDone,
                                                      OutputScale, OutputName, OutputName};
 
@@ -148,18 +155,14 @@ struct WaylandWindow::Callbacks {
     if (keyboard && w.keyboard_ == nullptr) {
       w.keyboard_ = wl_seat_get_keyboard(seat);
       wl_keyboard_add_listener(w.keyboard_, &KeyboardListener, data);
-    } else if (!keyboard && w.keyboard_ != nullptr) {
-      wl_keyboard_destroy(w.keyboard_);
-      w.keyboard_ = nullptr;
-      w.StopRepeat();
+    } else if (!keyboard) {
+      w.ReleaseKeyboard();
     }
     if (pointer && w.pointer_ == nullptr) {
       w.pointer_ = wl_seat_get_pointer(seat);
       wl_pointer_add_listener(w.pointer_, &PointerListener, data);
-    } else if (!pointer && w.pointer_ != nullptr) {
-      wl_pointer_destroy(w.pointer_);
-      w.pointer_ = nullptr;
-      w.pointer_in_ = false;
+    } else if (!pointer) {
+      w.ReleasePointer();
     }
   }
   static void SeatName(void*, wl_seat*, const char*) {}
@@ -218,6 +221,7 @@ struct WaylandWindow::Callbacks {
     // of libdecor's: only the display surface counts.
     w.pointer_in_ = surface == w.surface_;
     if (!w.pointer_in_) return;
+    w.pointer_serial_ = serial;
     w.cursor_->ShowFor(pointer, serial, w.scale_);
     w.PointerAt(wl_fixed_to_double(x), wl_fixed_to_double(y));
   }
@@ -271,14 +275,14 @@ WaylandWindow::~WaylandWindow() {
   buffers_.reset();
   cursor_.reset();
   if (surface_ != nullptr) wl_surface_destroy(surface_);
-  if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
-  if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
-  if (seat_ != nullptr) wl_seat_destroy(seat_);
+  ReleaseSeat();
   for (const Output& o : outputs_) wl_output_destroy(o.output);
   if (shm_ != nullptr) wl_shm_destroy(shm_);
   if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
   if (registry_ != nullptr) wl_registry_destroy(registry_);
   shell_.reset();
+  // The releases reach the compositor before the connection closes.
+  wl_display_flush(display_);
   wl_display_disconnect(display_);
 }
 
@@ -298,14 +302,13 @@ void WaylandWindow::Create() {
   buffers_ = std::make_unique<ShmBuffers>(shm_);
   cursor_ = std::make_unique<PointerCursor>(compositor_, shm_);
 
-  const ToplevelLook look{WindowCaption, options_.window_class, ClientWidth, ClientHeight};
   // One decoration path: the compositor's where it offers them, else
   // libdecor's (whose plugin is loaded only then).
   if (shell_->HasDecorations()) {
-    toplevel_ = shell_->MakeToplevel(surface_, look, *this);
+    toplevel_ = shell_->MakeToplevel(surface_, Look(), *this);
   } else {
-    toplevel_ = MakeLibdecorToplevel(display_, surface_, look, *this);
-    if (toplevel_ == nullptr) toplevel_ = shell_->MakeToplevel(surface_, look, *this);
+    toplevel_ = MakeLibdecorToplevel(display_, surface_, Look(), *this);
+    if (toplevel_ == nullptr) toplevel_ = shell_->MakeToplevel(surface_, Look(), *this);
   }
   // The first commit, with no buffer: nothing shows yet, but the compositor
   // sends the first configure, which libdecor answers by drawing its
@@ -330,16 +333,43 @@ void WaylandWindow::ShowWindow() {
 }
 
 // Dispatches the compositor's events until its first configure has come or
-// the patience that Create began is spent.
+// the patience that Create (or Redecorate) began is spent.
 void WaylandWindow::AwaitFirstConfigure() {
-  while (!configured_ && Clock::now() < first_configure_due_) {
-    Dispatch(first_configure_due_ - Clock::now());
+  for (;;) {
+    if (decorate_here_) Redecorate();
+    const auto now = Clock::now();
+    if (configured_ || now >= first_configure_due_) return;
+    Dispatch(first_configure_due_ - now);
   }
+}
+
+// The compositor answered the request for its decorations with client
+// side: the toplevel is made again with libdecor's, and configured afresh.
+// A surface cannot take a new toplevel while it has a buffer, so a shown
+// window is hidden first.
+void WaylandWindow::Redecorate() {
+  decorate_here_ = false;
+  if (toplevel_->DrawnByLibdecor()) return;
+  if (front_ != nullptr) {
+    wl_surface_attach(surface_, nullptr, 0, 0);
+    wl_surface_commit(surface_);
+    front_ = nullptr;
+  }
+  toplevel_.reset();
+  toplevel_ = MakeLibdecorToplevel(display_, surface_, Look(), *this);
+  if (toplevel_ == nullptr) {
+    toplevel_ = shell_->MakeToplevel(surface_, Look(), *this, /*ask_decorations=*/false);
+  }
+  configured_ = false;
+  commit_due_ = false;
+  toplevel_->Map();
+  first_configure_due_ = Clock::now() + first_configure_patience_;
 }
 
 void WaylandWindow::PumpEvents(SurfaceEvents& handlers) {
   handlers_ = &handlers;
   Dispatch(Clock::duration::zero());
+  if (decorate_here_) ShowWindow();
   DeliverRepeats();
   if (configured_ && (presentation_.Pending() || front_ == nullptr)) {
     PresentPaced();
@@ -348,7 +378,7 @@ void WaylandWindow::PumpEvents(SurfaceEvents& handlers) {
     wl_surface_commit(surface_);
     commit_due_ = false;
   }
-  if (wl_display_flush(display_) < 0 && errno != EAGAIN) Lost();
+  Flush();
   handlers_ = nullptr;
 }
 
@@ -391,10 +421,7 @@ void WaylandWindow::Dispatch(Clock::duration timeout) {
   while (wl_display_prepare_read(display_) != 0) {
     if (wl_display_dispatch_pending(display_) < 0) Lost();
   }
-  if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
-    wl_display_cancel_read(display_);
-    Lost();
-  }
+  Flush();
   pollfd ready{wl_display_get_fd(display_), POLLIN, 0};
   if (poll(&ready, 1, Milliseconds(timeout)) > 0) {
     if (wl_display_read_events(display_) < 0) Lost();
@@ -404,14 +431,29 @@ void WaylandWindow::Dispatch(Clock::duration timeout) {
   if (wl_display_dispatch_pending(display_) < 0) Lost();
 }
 
+// Sends every request written so far. Where the socket is full (the
+// compositor slow to read) the rest waits in libwayland's buffer, which a
+// request that does not fit would turn into a fatal error: so it is waited
+// out until the socket takes it.
+void WaylandWindow::Flush() {
+  while (wl_display_flush(display_) < 0) {
+    if (errno != EAGAIN) Lost();
+    pollfd writable{wl_display_get_fd(display_), POLLOUT, 0};
+    if (poll(&writable, 1, -1) < 0 && errno != EINTR) Lost();
+    if ((writable.revents & (POLLERR | POLLHUP)) != 0) Lost();
+  }
+}
+
 void WaylandWindow::Lost() {
   const int error = wl_display_get_error(display_);
   if (error == EPROTO) {
     const wl_interface* interface = nullptr;
     std::uint32_t id = 0;
     const std::uint32_t code = wl_display_get_protocol_error(display_, &interface, &id);
-    ReportLostDisplay("the Wayland compositor reported protocol error " + std::to_string(code) +
-                      " on " + (interface != nullptr ? interface->name : "an object"));
+    ReportLostDisplay(
+        "the Wayland compositor reported protocol error " + std::to_string(code) + " on " +
+        (interface != nullptr ? std::string(interface->name) + "@" + std::to_string(id)
+                              : std::string("an object")));
   }
   const bool closed = error == 0 || error == EPIPE || error == ECONNRESET;
   ReportLostDisplay(closed ? std::string("the Wayland compositor closed the connection")
@@ -430,8 +472,8 @@ void WaylandWindow::FollowOutputs() {
     const bool on =
         entered_.empty() || std::find(entered_.begin(), entered_.end(), o.output) != entered_.end();
     if (!on) continue;
-    scale = std::max(scale, o.scale);
-    refresh_hz = std::max(refresh_hz, o.refresh_hz);
+    scale = std::max(scale, o.state.scale);
+    refresh_hz = std::max(refresh_hz, o.state.refresh_hz);
   }
   presentation_.SetRefreshHz(refresh_hz);
   if (scale == scale_) return;
@@ -439,6 +481,53 @@ void WaylandWindow::FollowOutputs() {
   // Buffers of the old size are of no more use; the surface is drawn anew.
   if (buffers_ != nullptr) buffers_->Drop();
   front_ = nullptr;
+  // The arrow over the surface takes the new scale too, or it would show
+  // at half or twice the size of the window's pixels.
+  if (pointer_in_ && pointer_ != nullptr) cursor_->ShowFor(pointer_, pointer_serial_, scale_);
+}
+
+WaylandWindow::Output* WaylandWindow::OutputOf(wl_output* output) {
+  const auto at = std::find_if(outputs_.begin(), outputs_.end(),
+                               [output](const Output& o) { return o.output == output; });
+  return at != outputs_.end() ? &*at : nullptr;
+}
+
+// The seat's devices are given up with `release` where the seat's version
+// has it (3 on), so that the compositor frees its side as well; before, the
+// proxy can only be destroyed.
+void WaylandWindow::ReleaseKeyboard() {
+  if (keyboard_ == nullptr) return;
+  if (seat_version_ >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
+    wl_keyboard_release(keyboard_);
+  } else {
+    wl_keyboard_destroy(keyboard_);
+  }
+  keyboard_ = nullptr;
+  StopRepeat();
+}
+
+void WaylandWindow::ReleasePointer() {
+  if (pointer_ == nullptr) return;
+  if (seat_version_ >= WL_POINTER_RELEASE_SINCE_VERSION) {
+    wl_pointer_release(pointer_);
+  } else {
+    wl_pointer_destroy(pointer_);
+  }
+  pointer_ = nullptr;
+  pointer_in_ = false;
+  buttons_ = 0;
+}
+
+void WaylandWindow::ReleaseSeat() {
+  ReleaseKeyboard();
+  ReleasePointer();
+  if (seat_ == nullptr) return;
+  if (seat_version_ >= WL_SEAT_RELEASE_SINCE_VERSION) {
+    wl_seat_release(seat_);
+  } else {
+    wl_seat_destroy(seat_);
+  }
+  seat_ = nullptr;
 }
 
 // Commits the assigned picture (or the surface anew) once the compositor

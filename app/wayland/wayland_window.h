@@ -99,23 +99,37 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   using Clock = Presentation::Clock;
   struct Callbacks;
   friend struct Callbacks;
+  struct OutputState {
+    int scale = 1;
+    int refresh_hz = 0;  // of the current mode; 0 where not reported
+  };
   struct Output {
     wl_output* output = nullptr;
     std::uint32_t name = 0;
-    int scale = 1;
-    int refresh_hz = 0;  // of the current mode; 0 where not reported
+    OutputState state;   // as of the output's last done
+    OutputState coming;  // changes the next done applies
   };
 
   Presentation& Shown() override { return presentation_; }
   void Configured(WindowSize named, WindowSize window) override;
   void CloseRequested() override;
   void CommitDue() override;
+  void DecorationsLeftToClient() override { decorate_here_ = true; }
+  void Redecorate();
 
+  ToplevelLook Look() const {
+    return {WindowCaption, options_.window_class, ClientWidth, ClientHeight};
+  }
   void Roundtrip();
   void AwaitFirstConfigure();
   void Dispatch(Clock::duration timeout);
+  void Flush();
   [[noreturn]] void Lost();
   void FollowOutputs();
+  Output* OutputOf(wl_output* output);
+  void ReleaseKeyboard();
+  void ReleasePointer();
+  void ReleaseSeat();
   void PresentPaced();
   bool Draw();
   void Type(std::uint32_t key);
@@ -132,6 +146,8 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
   wl_seat* seat_ = nullptr;
+  std::uint32_t seat_version_ = 0;
+  std::uint32_t seat_name_ = 0;  // the seat's global
   wl_keyboard* keyboard_ = nullptr;
   wl_pointer* pointer_ = nullptr;
   std::unique_ptr<XdgShell> shell_ = std::make_unique<XdgShell>();
@@ -148,7 +164,8 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   int scale_ = 1;            // device pixels to a client pixel, for the next buffer
   int committed_scale_ = 1;  // the buffer scale the compositor has
   bool configured_ = false;
-  bool commit_due_ = false;  // an acknowledged configure waits for a commit
+  bool commit_due_ = false;     // an acknowledged configure waits for a commit
+  bool decorate_here_ = false;  // the compositor left the decorations to the window
   WindowSize configured_size_{};
   WindowSize window_size_{ClientWidth, ClientHeight};
 
@@ -160,8 +177,9 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   Clock::time_point repeat_since_{};
   std::int64_t repeats_delivered_ = 0;
 
-  bool pointer_in_ = false;  // the pointer is over our surface (not a decoration)
-  double pointer_x_ = 0;     // logical pixels
+  bool pointer_in_ = false;           // the pointer is over our surface (not a decoration)
+  std::uint32_t pointer_serial_ = 0;  // of the pointer's entry onto the surface
+  double pointer_x_ = 0;              // logical pixels
   double pointer_y_ = 0;
   int buttons_ = 0;
   ClickCounter counter_;

@@ -38,6 +38,7 @@ class XdgToplevel final : public Toplevel {
     xdg_toplevel_set_max_size(toplevel_, look.width, look.height);
     if (decorations != nullptr) {
       decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, toplevel_);
+      zxdg_toplevel_decoration_v1_add_listener(decoration_, &DecorationListener, this);
       zxdg_toplevel_decoration_v1_set_mode(decoration_,
                                            ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     }
@@ -76,12 +77,20 @@ class XdgToplevel final : public Toplevel {
   static void Close(void* data, xdg_toplevel* /*toplevel*/) {
     static_cast<XdgToplevel*>(data)->events_.CloseRequested();
   }
+  // The mode the compositor settled on, which may not be the one asked for.
+  static void DecorationMode(void* data, zxdg_toplevel_decoration_v1* /*decoration*/,
+                             std::uint32_t mode) {
+    if (mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE) {
+      static_cast<XdgToplevel*>(data)->events_.DecorationsLeftToClient();
+    }
+  }
   static void Bounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
   static void Capabilities(void*, xdg_toplevel*, wl_array*) {}
 
   static constexpr xdg_surface_listener SurfaceListener{SurfaceConfigure};
   static constexpr xdg_toplevel_listener ToplevelListener{ToplevelConfigure, Close, Bounds,
                                                           Capabilities};
+  static constexpr zxdg_toplevel_decoration_v1_listener DecorationListener{DecorationMode};
 
   wl_surface* surface_;
   ToplevelLook look_;
@@ -118,8 +127,9 @@ bool XdgShell::Bind(wl_registry* registry, std::uint32_t name, std::string_view 
 }
 
 std::unique_ptr<Toplevel> XdgShell::MakeToplevel(wl_surface* surface, const ToplevelLook& look,
-                                                 ToplevelEvents& events) {
-  return std::make_unique<XdgToplevel>(wm_base_, decorations_, surface, look, events);
+                                                 ToplevelEvents& events, bool ask_decorations) {
+  return std::make_unique<XdgToplevel>(wm_base_, ask_decorations ? decorations_ : nullptr, surface,
+                                       look, events);
 }
 
 }  // namespace app::wayland

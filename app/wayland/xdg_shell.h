@@ -9,8 +9,9 @@
 //  1. The generated xdg-shell and xdg-decoration code is included by
 //     xdg_shell.cpp alone.
 //  2. Where the compositor has a decoration manager (HasDecorations), a
-//     toplevel asks it for server-side mode; where it has none (and libdecor
-//     could not decorate the window), the toplevel goes undecorated.
+//     toplevel asks it for server-side mode unless told not to, and reports
+//     a client-side answer; where it has none (and libdecor could not
+//     decorate the window), the toplevel goes undecorated.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,7 @@ class XdgShell {
   bool HasDecorations() const { return decorations_ != nullptr; }
 
   std::unique_ptr<Toplevel> MakeToplevel(wl_surface* surface, const ToplevelLook& look,
-                                         ToplevelEvents& events);
+                                         ToplevelEvents& events, bool ask_decorations = true);
 
  private:
   xdg_wm_base* wm_base_ = nullptr;

@@ -20,7 +20,7 @@
 namespace app::wayland::testing {
 
 struct RecordingCompositor::Server {
-  explicit Server(bool decorations) {
+  explicit Server(Decorations decorations) : decorations(decorations) {
     char dir[] = "/tmp/recording-compositor-XXXXXX";  // mode 0700
     if (mkdtemp(dir) == nullptr || pipe(wake) != 0) std::abort();
     runtime = dir;
@@ -31,12 +31,12 @@ struct RecordingCompositor::Server {
     wl_display_init_shm(display);
     wl_global_create(display, &wl_compositor_interface, 4, this, Bind<&wl_compositor_interface>);
     wl_global_create(display, &xdg_wm_base_interface, 3, this, Bind<&xdg_wm_base_interface>);
-    wl_global_create(display, &wl_seat_interface, 5, this, Bind<&wl_seat_interface>);
+    seat_global = wl_global_create(display, &wl_seat_interface, 5, this, Bind<&wl_seat_interface>);
     // Offered so that a window that chose libdecor where it should not
     // would get its decorations (and show its choice) rather than fail.
     wl_global_create(display, &wl_subcompositor_interface, 1, this,
                      Bind<&wl_subcompositor_interface>);
-    if (decorations) {
+    if (decorations != Decorations::None) {
       wl_global_create(display, &zxdg_decoration_manager_v1_interface, 1, this,
                        Bind<&zxdg_decoration_manager_v1_interface>);
     }
@@ -105,10 +105,15 @@ struct RecordingCompositor::Server {
     const std::string_view kind = wl_resource_get_class(made);
     if (kind == "xdg_wm_base") wm_base = made;
     if (kind == "xdg_surface") xdg_surface = made;
-    if (kind == "xdg_toplevel") toplevel = made;
+    if (kind == "xdg_toplevel") {
+      // A new toplevel is configured at its own first commit.
+      toplevel = made;
+      configured_once = false;
+    }
     if (kind == "wl_callback") frames.push_back(made);
     if (kind == "wl_surface" && surface == nullptr) surface = made;  // the window's own
     if (kind == "wl_seat") {
+      seat = made;
       wl_seat_send_capabilities(made, WL_SEAT_CAPABILITY_POINTER | WL_SEAT_CAPABILITY_KEYBOARD);
     }
     if (kind == "wl_pointer") pointer = made;
@@ -123,6 +128,7 @@ struct RecordingCompositor::Server {
       wl_output_send_mode(made, WL_OUTPUT_MODE_CURRENT, 1000, 800, refresh_mhz);
       wl_output_send_scale(made, 1);
       wl_output_send_done(made);
+      output = made;
     }
   }
 
@@ -181,14 +187,20 @@ struct RecordingCompositor::Server {
   // What a compositor does about a request beyond taking note.
   void Act(wl_resource* resource, std::string_view request, wl_argument* args) {
     const std::string_view kind = wl_resource_get_class(resource);
-    if (request == "destroy") {
+    if (request == "destroy" || request == "release") {
       if (resource == toplevel) toplevel = nullptr;
       if (resource == xdg_surface) xdg_surface = nullptr;
+      if (resource == seat) seat = nullptr;
+      if (resource == keyboard) keyboard = nullptr;
+      if (resource == pointer) pointer = nullptr;
       wl_resource_destroy(resource);
       return;
     }
     if (kind == "zxdg_toplevel_decoration_v1" && request == "set_mode") {
-      zxdg_toplevel_decoration_v1_send_configure(resource, args[0].u);
+      zxdg_toplevel_decoration_v1_send_configure(
+          resource, decorations == Decorations::ClientSide
+                        ? std::uint32_t{ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE}
+                        : args[0].u);
     }
     if (kind != "wl_surface") return;
     client = wl_resource_get_client(resource);
@@ -276,7 +288,9 @@ struct RecordingCompositor::Server {
     return serial;
   }
 
+  const Decorations decorations;
   wl_display* display = wl_display_create();
+  wl_global* seat_global = nullptr;
   std::string runtime;
   std::string socket;
   std::thread thread;
@@ -296,6 +310,8 @@ struct RecordingCompositor::Server {
   wl_resource* xdg_surface = nullptr;
   wl_resource* toplevel = nullptr;
   wl_resource* surface = nullptr;  // the first surface made: the window's
+  wl_resource* seat = nullptr;
+  wl_resource* output = nullptr;
   wl_resource* pointer = nullptr;
   wl_resource* keyboard = nullptr;
   std::vector<wl_resource*> frames;
@@ -311,7 +327,7 @@ struct RecordingCompositor::Server {
   int refresh_mhz = 0;  // of the output, where offered
 };
 
-RecordingCompositor::RecordingCompositor(bool decorations)
+RecordingCompositor::RecordingCompositor(Decorations decorations)
     : server_(std::make_unique<Server>(decorations)) {}
 RecordingCompositor::~RecordingCompositor() = default;
 
@@ -415,6 +431,44 @@ void RecordingCompositor::Key(std::uint32_t key, bool down) {
 void RecordingCompositor::KeyboardLeave() {
   server_->Run(
       [&] { wl_keyboard_send_leave(server_->keyboard, ++server_->serial, server_->surface); });
+}
+
+void RecordingCompositor::ScaleOutput(int scale, bool done) {
+  server_->Run([&] {
+    wl_output_send_scale(server_->output, scale);
+    if (done) wl_output_send_done(server_->output);
+  });
+}
+
+void RecordingCompositor::SeatCapabilities(bool keyboard, bool pointer) {
+  server_->Run([&] {
+    std::uint32_t caps = 0;
+    if (keyboard) caps |= WL_SEAT_CAPABILITY_KEYBOARD;
+    if (pointer) caps |= WL_SEAT_CAPABILITY_POINTER;
+    wl_seat_send_capabilities(server_->seat, caps);
+  });
+}
+
+void RecordingCompositor::RemoveSeat() {
+  server_->Run([&] {
+    wl_global_destroy(server_->seat_global);
+    server_->seat_global = nullptr;
+  });
+}
+
+void RecordingCompositor::AddSeat() {
+  server_->Run([&] {
+    server_->seat_global = wl_global_create(server_->display, &wl_seat_interface, 5, server_.get(),
+                                            Server::Bind<&wl_seat_interface>);
+  });
+}
+
+void RecordingCompositor::RefuseToplevel() {
+  server_->Run([&] { wl_resource_post_error(server_->toplevel, 7, "refused"); });
+}
+
+void RecordingCompositor::Disconnect() {
+  server_->Run([&] { wl_client_destroy(server_->client); });
 }
 
 }  // namespace app::wayland::testing

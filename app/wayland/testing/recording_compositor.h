@@ -26,10 +26,14 @@
 
 namespace app::wayland::testing {
 
+// Whether zxdg_decoration_manager_v1 is offered, and what mode it answers
+// a toplevel's set_mode with: the mode asked for, or client side whatever
+// is asked (as a compositor that leaves every decoration to its clients).
+enum class Decorations { None, AsAsked, ClientSide };
+
 class RecordingCompositor {
  public:
-  // `decorations`: offer zxdg_decoration_manager_v1.
-  explicit RecordingCompositor(bool decorations = true);
+  explicit RecordingCompositor(Decorations decorations = Decorations::AsAsked);
   RecordingCompositor(const RecordingCompositor&) = delete;
   RecordingCompositor& operator=(const RecordingCompositor&) = delete;
   ~RecordingCompositor();
@@ -74,6 +78,18 @@ class RecordingCompositor {
   // Offers an output of 1000 x 800 pixels at scale 1 whose current mode
   // refreshes at `refresh_mhz`; before the window connects.
   void AddOutput(int refresh_mhz);
+  // The output's scale changed to `scale`; the change is whole at the
+  // output's done, sent only where `done`.
+  void ScaleOutput(int scale, bool done);
+  // The seat's devices: `keyboard` and `pointer` present or gone.
+  void SeatCapabilities(bool keyboard, bool pointer);
+  // The seat unplugged (its global removed), and a new one offered.
+  void RemoveSeat();
+  void AddSeat();
+  // Cuts the window's connection, as a compositor that ends or crashes.
+  void Disconnect();
+  // Posts protocol error 7 on the toplevel, as for a request refused.
+  void RefuseToplevel();
 
  private:
   struct Server;
