@@ -1,6 +1,6 @@
 // bimodulift-viewer: plays the built-in valve-train animation in one window.
 // It takes no arguments and reads no files; the frames are built in.
-#include "app/desktop/desktop.h"
+#include "app/open_desktop.h"
 #include "app/two_mode_bucket_lifter.h"
 
 int main() {

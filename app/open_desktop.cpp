@@ -7,12 +7,13 @@
 // desktop joins them before the window is shown, and no thread of ours is
 // left when it is. The JPEG data is given back as soon as the last frame is
 // decoded.
+#include "app/open_desktop.h"
+
 #include <malloc.h>
 
 #include <memory>
 #include <string>
 
-#include "app/desktop/desktop.h"
 #include "app/desktop/display_choice.h"
 #include "app/desktop/ending.h"
 #include "app/wayland/wayland_desktop.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/desktop/desktop.h"
+#include "app/open_desktop.h"
 #include "bench/no_handlers.h"
 
 namespace {

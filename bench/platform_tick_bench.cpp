@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/desktop/desktop.h"
 #include "app/desktop/testing/headless_desktop.h"
+#include "app/open_desktop.h"
 #include "bench/no_handlers.h"
 #include "frames/built_in_layout.h"
 #include "frames/holder_set.h"

@@ -17,6 +17,14 @@ PressOutcome ClickCounter::Press(std::uint32_t ms, int x, int y) {
   return second_of_pair ? PressOutcome::DoubleClick : PressOutcome::None;
 }
 
+void ClickCounter::DoubleClicked(std::uint32_t ms, int x, int y) {
+  count_ = count_ % 2 == 1 ? count_ + 1 : 2;
+  last_ms_ = ms;
+  last_x_ = x;
+  last_y_ = y;
+  click_started_ = false;
+}
+
 bool ClickCounter::Release(bool over_surface) {
   const bool click = click_started_ && over_surface;
   click_started_ = false;

@@ -34,8 +34,12 @@ enum class PressOutcome { None, DoubleClick };
 
 class ClickCounter {
  public:
-  // A left-button press at window pixel (x, y) at time `ms`.
+  // A left-button press at logical pixel (x, y) at time `ms`.
   PressOutcome Press(std::uint32_t ms, int x, int y);
+  // A press the window system has judged the second of a double click
+  // itself (by its own time and reach, the user's settings): a double
+  // click whatever came before, and the count goes on from it.
+  void DoubleClicked(std::uint32_t ms, int x, int y);
   // A left-button release; true when it completes a click.
   bool Release(bool over_surface);
 

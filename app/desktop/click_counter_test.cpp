@@ -9,10 +9,11 @@
 namespace app {
 namespace {
 
-// A step is a left-button press at a time and window pixel, or a release
-// over the surface or away from it.
+// A step is a left-button press at a time and logical pixel (or one the
+// window system judged the second of a double click), or a release over the
+// surface or away from it.
 struct Step {
-  enum Kind { Press, ReleaseOver, ReleaseAway } kind;
+  enum Kind { Press, SystemDouble, ReleaseOver, ReleaseAway } kind;
   std::uint32_t ms = 0;
   int x = 0;
   int y = 0;
@@ -20,6 +21,9 @@ struct Step {
 
 Step P(std::uint32_t ms, int x = 10, int y = 10) {
   return {Step::Press, ms, x, y};
+}
+Step S(std::uint32_t ms, int x = 10, int y = 10) {
+  return {Step::SystemDouble, ms, x, y};
 }
 const Step R{Step::ReleaseOver};
 const Step r{Step::ReleaseAway};
@@ -31,6 +35,9 @@ std::string ToldFor(const std::vector<Step>& steps) {
   for (const Step& step : steps) {
     if (step.kind == Step::Press) {
       if (counter.Press(step.ms, step.x, step.y) == PressOutcome::DoubleClick) told += "D";
+    } else if (step.kind == Step::SystemDouble) {
+      counter.DoubleClicked(step.ms, step.x, step.y);
+      told += "D";
     } else if (counter.Release(step.kind == Step::ReleaseOver)) {
       told += "C";
     }
@@ -69,6 +76,14 @@ TEST(ClickCounterTest, TurnsPressesAndReleasesIntoClicksAndDoubleClicks) {
       {"a slow third press starts again", {P(1000), R, P(1200), R, P(1800), R, P(1900), R}, "CDCD"},
       {"across the timestamp's wrap", {P(0xFFFFFF00u, 5, 5), R, P(0x00000010u, 5, 5), R}, "CD"},
       {"an earlier timestamp is not quick", {P(5000), R, P(4000), R}, "CC"},
+      // A double click the window system recognised itself.
+      {"the window system's double click", {P(1000), R, S(1200), R}, "CD"},
+      {"its judgement stands where ours would differ", {P(1000), R, S(3000, 200, 200), R}, "CD"},
+      {"its release is no click", {P(1000), R, S(1100), R}, "CD"},
+      {"a quick press after it starts a new click", {P(1000), R, S(1100), R, P(1200), R}, "CDC"},
+      {"a quick press after it pairs with a third",
+       {P(1000), R, S(1100), R, P(1200), R, P(1300), R},
+       "CDCD"},
   };
   for (const ClickCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,23 +1,12 @@
 // The viewer's desktop: the main window with its display surface and the 36
-// decoded frame holders, as one Platform that main() opens and shows.
+// decoded frame holders, as one Platform that main() opens (OpenDesktop,
+// app/open_desktop.h) and shows.
 //
-// OpenDesktop creates everything hidden: the window with its caption and
-// fixed client area, the display surface with its edge, and the holders
-// Image1..Image36 with their decoded pictures. ShowWindow then shows the
-// window centred on the screen (on Wayland, where the compositor places it)
-// with the keyboard focus on the surface; the caller runs the window's
-// activation (RunAnimation) right after it.
-//
-// Invariants:
-//  1. When OpenDesktop returns, every holder holds its decoded picture and
-//     the window exists but is not shown.
-//  2. Without a display OpenDesktop does not return: it prints one line
-//     naming the cause on stderr and ends the process with status 1.
-//  3. The product uses the default options; the others exist for tests and
-//     benchmarks only.
+// ShowWindow shows the window centred on the screen (on Wayland, where the
+// compositor places it) with the keyboard focus on the surface; the caller
+// runs the window's activation (RunAnimation) right after it.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "app/identity.h"
@@ -44,7 +33,5 @@ class Desktop : public Platform {
   // the keyboard focus. Called once, before the window's activation runs.
   virtual void ShowWindow() = 0;
 };
-
-std::unique_ptr<Desktop> OpenDesktop(const DesktopOptions& options = {});
 
 }  // namespace app

@@ -9,6 +9,9 @@
 
 namespace app {
 
+PresentingDesktop::PresentingDesktop(bool wait_for_refresh, int refresh_hz)
+    : presentation_(wait_for_refresh, refresh_hz) {}
+
 const frames::Picture& PresentingDesktop::HolderPicture(int k) {
   const frames::Picture* picture = Shown().Holder(k);
   if (picture == nullptr) Fatal("there is no frame holder " + frames::HolderName(k));
@@ -21,6 +24,15 @@ void PresentingDesktop::AssignPicture(const frames::Picture& picture) {
 
 void PresentingDesktop::EndProcess() {
   EndWith(EXIT_SUCCESS);
+}
+
+void PresentingDesktop::Fatal(std::string_view what) {
+  ShowFatal(what);
+  EndWith(EXIT_FAILURE);
+}
+
+void PresentingDesktop::ShowFatal(std::string_view what) {
+  PrintFatal(what);
 }
 
 void PresentingDesktop::TakeHolders(const HolderFactory& make_holders) {

@@ -5,9 +5,14 @@
 //
 // Invariants:
 //  1. HolderPicture and AssignPicture never touch a window system; what they
-//     refuse is fatal through the desktop's own Fatal.
-//  2. EndProcess ends the process at once with success status.
+//     refuse is fatal.
+//  2. EndProcess ends the process at once with success status; Fatal shows
+//     what went wrong the desktop's way (ShowFatal) and ends it with failure
+//     status.
+//  3. The presentation lives as long as the desktop.
 #pragma once
+
+#include <string_view>
 
 #include "app/desktop/desktop.h"
 #include "app/desktop/holder_source.h"
@@ -20,6 +25,7 @@ class PresentingDesktop : public Desktop {
   const frames::Picture& HolderPicture(int k) final;
   void AssignPicture(const frames::Picture& picture) final;
   [[noreturn]] void EndProcess() final;
+  [[noreturn]] void Fatal(std::string_view what) final;
 
   // Hands the holders `make_holders` supplies to the presentation; fatal
   // where making them fails or there are none. Called last when a desktop
@@ -28,8 +34,18 @@ class PresentingDesktop : public Desktop {
   void TakeHolders(const HolderFactory& make_holders);
 
  protected:
-  // The desktop's presentation, for as long as the desktop lives.
-  virtual Presentation& Shown() = 0;
+  PresentingDesktop(bool wait_for_refresh, int refresh_hz);
+  ~PresentingDesktop() override = default;
+
+  Presentation& Shown() { return presentation_; }
+  const Presentation& Shown() const { return presentation_; }
+
+  // Shows `what` went wrong where the user will see it, before the process
+  // ends: one line on the standard error.
+  virtual void ShowFatal(std::string_view what);
+
+ private:
+  Presentation presentation_;
 };
 
 }  // namespace app

@@ -2,7 +2,6 @@
 
 #include <xkbcommon/xkbcommon.h>
 
-#include "app/desktop/utf16.h"
 #include "app/platform.h"
 
 namespace app::wayland {
@@ -82,7 +81,7 @@ TypedKey Keyboard::Press(std::uint32_t key) const {
     typed.escape = true;
     return typed;
   }
-  typed.codes = TypedCharacter(xkb_state_key_get_utf32(xkb_->state, code));
+  typed.character = xkb_state_key_get_utf32(xkb_->state, code);
   return typed;
 }
 

@@ -7,10 +7,10 @@
 // user's own layout types (a German keyboard's '+' key included).
 //
 // Invariants:
-//  1. Typed text is the key's character in the current state, as UTF-16 code
-//     units, with control characters typing nothing (TypedCharacter in
-//     app/desktop/utf16.h): Ctrl+[ is no Esc, Return, Tab and BackSpace type
-//     nothing. Esc comes from the Escape symbol alone.
+//  1. A key gives its character in the current state (what of it is typed
+//     is the rule every desktop shares, SurfaceInput::Type: Ctrl+[ is no
+//     Esc, Return, Tab and BackSpace type nothing). Esc comes from the
+//     Escape symbol alone.
 //  2. Without a keymap no key types anything.
 //  3. libxkbcommon is included by keyboard.cpp alone.
 #pragma once
@@ -23,8 +23,8 @@
 namespace app::wayland {
 
 struct TypedKey {
-  bool escape = false;  // the Escape symbol: the viewer's Esc, nothing typed
-  std::u16string codes;
+  bool escape = false;     // the Escape symbol: the viewer's Esc, nothing typed
+  char32_t character = 0;  // what the key gives under the modifiers; 0: none
 };
 
 class Keyboard {

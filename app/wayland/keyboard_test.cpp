@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/typed_character.h"
 #include "app/platform.h"
 
 namespace app::wayland {
@@ -65,7 +66,7 @@ TEST(Keyboard, KeysTypeWhatTheLayoutSays) {
     keyboard.SetModifiers(mask & ~locked, 0, locked, c.group);
     const TypedKey typed = keyboard.Press(c.key);
     EXPECT_EQ(typed.escape, c.escape);
-    EXPECT_EQ(typed.codes, c.codes);
+    EXPECT_EQ(TypedCharacter(typed.character), c.codes);
   }
 }
 
@@ -106,7 +107,7 @@ TEST(Keyboard, WithoutAKeymapNothingIsTyped) {
   EXPECT_FALSE(keyboard.HasKeymap());
   const TypedKey typed = keyboard.Press(KEY_ESC);
   EXPECT_FALSE(typed.escape);
-  EXPECT_EQ(typed.codes, u"");
+  EXPECT_EQ(typed.character, 0u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 //
 // Invariants:
 //  1. Wayland is included by the files of this folder alone, and they
-//     include nothing of app/x11 or app/xlib; this header brings none of it.
+//     include nothing of app/x11; this header brings none of it.
 //  2. OpenWaylandDesktop returns null, having shown nothing and called
 //     nothing it was given, where no compositor answers; otherwise the
 //     window exists, hidden, with every holder decoded.

@@ -16,7 +16,6 @@
 #include "app/desktop/ending.h"
 #include "app/desktop/surface_scale.h"
 #include "app/wayland/libdecor_toplevel.h"
-#include "input/key_commands.h"
 
 namespace app::wayland {
 namespace {
@@ -244,11 +243,9 @@ struct WaylandWindow::Callbacks {
     const int x = static_cast<int>(std::floor(w.pointer_x_));
     const int y = static_cast<int>(std::floor(w.pointer_y_));
     if (down) {
-      if (w.counter_.Press(ms, x, y) == PressOutcome::DoubleClick) {
-        w.handlers_->HandlePointerDoubleClick();
-      }
-    } else if (w.counter_.Release(OverClientArea(x, y, 1))) {
-      w.handlers_->HandlePointerClick();
+      w.input_.LeftPress(*w.handlers_, ms, x, y);
+    } else {
+      w.input_.LeftRelease(*w.handlers_, OverClientArea(x, y, 1));
     }
   }
   static void Axis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
@@ -264,10 +261,10 @@ struct WaylandWindow::Callbacks {
 
 WaylandWindow::WaylandWindow(const DesktopOptions& options, wl_display* display,
                              Clock::duration first_configure_patience)
-    : options_(options),
+    : PresentingDesktop(options.wait_for_refresh, 0),
+      options_(options),
       display_(display),
-      first_configure_patience_(first_configure_patience),
-      presentation_(options.wait_for_refresh, 0) {}
+      first_configure_patience_(first_configure_patience) {}
 
 WaylandWindow::~WaylandWindow() {
   if (frame_ != nullptr) wl_callback_destroy(frame_);
@@ -371,7 +368,7 @@ void WaylandWindow::PumpEvents(SurfaceEvents& handlers) {
   Dispatch(Clock::duration::zero());
   if (decorate_here_) ShowWindow();
   DeliverRepeats();
-  if (configured_ && (presentation_.Pending() || front_ == nullptr)) {
+  if (configured_ && (Shown().Pending() || front_ == nullptr)) {
     PresentPaced();
   } else if (configured_ && commit_due_) {
     // Applies the acknowledged configure; the surface keeps its buffer.
@@ -385,11 +382,6 @@ void WaylandWindow::PumpEvents(SurfaceEvents& handlers) {
 // The surface covers the whole client area: nothing of the window lies
 // beyond it to clear.
 void WaylandWindow::ClearWindow() {}
-
-void WaylandWindow::Fatal(std::string_view what) {
-  PrintFatal(what);
-  EndWith(EXIT_FAILURE);
-}
 
 void WaylandWindow::Configured(WindowSize named, WindowSize window) {
   // The commit that follows applies the acknowledgement: with the same
@@ -475,7 +467,7 @@ void WaylandWindow::FollowOutputs() {
     scale = std::max(scale, o.state.scale);
     refresh_hz = std::max(refresh_hz, o.state.refresh_hz);
   }
-  presentation_.SetRefreshHz(refresh_hz);
+  Shown().SetRefreshHz(refresh_hz);
   if (scale == scale_) return;
   scale_ = scale;
   // Buffers of the old size are of no more use; the surface is drawn anew.
@@ -540,12 +532,12 @@ void WaylandWindow::ReleaseSeat() {
 // soon after a commit to an idle output), and each picture drawn costs the
 // same as on a screen that shows it.
 void WaylandWindow::PresentPaced() {
-  const auto give_up = Clock::now() + presentation_.Period();
+  const auto give_up = Clock::now() + Shown().Period();
   for (;;) {
     const auto now = Clock::now();
     const bool asked = frame_ == nullptr;
     const Clock::duration wait =
-        options_.wait_for_refresh ? presentation_.WaitBefore(now) : Clock::duration::zero();
+        options_.wait_for_refresh ? Shown().WaitBefore(now) : Clock::duration::zero();
     if (asked && wait <= Clock::duration::zero() && Draw()) return;
     if (now >= give_up) return;
     // Waiting for the frame callback, for the period to pass or for a
@@ -565,10 +557,10 @@ bool WaylandWindow::Draw() {
   if (buffer == nullptr) return false;
   const PixelTarget target = buffer->Target();
   const Rect whole{0, 0, width, height};
-  const bool has_picture = presentation_.Assigned().pixels != nullptr;
+  const bool has_picture = Shown().Assigned().pixels != nullptr;
   const bool anew = front_ == nullptr;
   if (anew) {
-    presentation_.DrawSurface(target, scale_);
+    Shown().DrawSurface(target, scale_);
     // A window larger than the surface (maximized) is face beyond it.
     const ExposedArea beyond = Presentation::Exposed(whole, scale_);
     for (int i = 0; i < beyond.beyond_count; ++i) {
@@ -579,8 +571,8 @@ bool WaylandWindow::Draw() {
     // will not draw over it anyway (pictures of one size change nothing
     // else, so then nothing is copied).
     if (buffer->fresh) buffer->stale = whole;
-    const Rect drawn = Scaled(
-        ShownPictureArea(presentation_.Assigned().width, presentation_.Assigned().height), scale_);
+    const Rect drawn =
+        Scaled(ShownPictureArea(Shown().Assigned().width, Shown().Assigned().height), scale_);
     if (!has_picture || !Contains(drawn, buffer->stale)) {
       CopyRect(*front_, *buffer, ClippedTo(buffer->stale, width, height));
     }
@@ -589,11 +581,10 @@ bool WaylandWindow::Draw() {
   buffer->stale = {};
   Rect damage = whole;
   if (has_picture) {
-    const Rect changed =
-        ClippedTo(presentation_.Present(target, scale_, Clock::now()), width, height);
+    const Rect changed = ClippedTo(Shown().Present(target, scale_, Clock::now()), width, height);
     if (!anew) damage = changed;
   } else {
-    presentation_.WholeSent();
+    Shown().WholeSent();
   }
   buffers_->Drawn(buffer, damage);
 
@@ -621,10 +612,10 @@ void WaylandWindow::Type(std::uint32_t key) {
   if (handlers_ == nullptr) return;
   const TypedKey typed = keys_.Press(key);
   if (typed.escape) {
-    handlers_->HandleKeyPress(input::EscapeCode);
-    return;
+    SurfaceInput::Escape(*handlers_);
+  } else {
+    SurfaceInput::Type(*handlers_, typed.character);
   }
-  for (const char16_t code : typed.codes) handlers_->HandleKeyPress(code);
 }
 
 // Types the held key again for every repeat now due.

@@ -10,7 +10,7 @@
 // keymap (keyboard.h), Esc from the Escape symbol alone; held keys repeat at
 // the compositor's rate (key_repeat.h). Over the surface the pointer shows
 // the viewer's arrow (pointer_cursor.h); its moves are reported in the
-// surface's user scale, clicks and double clicks by ClickCounter.
+// surface's user scale; keys, clicks and double clicks go by SurfaceInput.
 //
 // Invariants:
 //  1. Create makes the surface and its toplevel, commits it without a
@@ -45,10 +45,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/desktop/click_counter.h"
 #include "app/desktop/holder_source.h"
 #include "app/desktop/key_repeat.h"
 #include "app/desktop/presenting_desktop.h"
+#include "app/desktop/surface_input.h"
 #include "app/wayland/keyboard.h"
 #include "app/wayland/pointer_cursor.h"
 #include "app/wayland/shm_buffers.h"
@@ -85,7 +85,6 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   void ShowWindow() override;
   void PumpEvents(SurfaceEvents& handlers) override;
   void ClearWindow() override;
-  [[noreturn]] void Fatal(std::string_view what) override;
 
   int Scale() const { return scale_; }
   bool DrawnByLibdecor() const { return toplevel_ != nullptr && toplevel_->DrawnByLibdecor(); }
@@ -110,7 +109,6 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
     OutputState coming;  // changes the next done applies
   };
 
-  Presentation& Shown() override { return presentation_; }
   void Configured(WindowSize named, WindowSize window) override;
   void CloseRequested() override;
   void CommitDue() override;
@@ -160,9 +158,8 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   std::unique_ptr<PointerCursor> cursor_;  // the arrow over the surface
   ShmBuffer* front_ = nullptr;             // the buffer last committed
   wl_callback* frame_ = nullptr;           // the frame callback asked for, until it comes
-  Presentation presentation_;
-  int scale_ = 1;            // device pixels to a client pixel, for the next buffer
-  int committed_scale_ = 1;  // the buffer scale the compositor has
+  int scale_ = 1;                          // device pixels to a client pixel, for the next buffer
+  int committed_scale_ = 1;                // the buffer scale the compositor has
   bool configured_ = false;
   bool commit_due_ = false;     // an acknowledged configure waits for a commit
   bool decorate_here_ = false;  // the compositor left the decorations to the window
@@ -182,7 +179,7 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   double pointer_x_ = 0;              // logical pixels
   double pointer_y_ = 0;
   int buttons_ = 0;
-  ClickCounter counter_;
+  SurfaceInput input_;
 };
 
 // How long a window waits for the compositor's first configure: generous,

@@ -56,6 +56,7 @@ void PrintTo(const Rgb& c, std::ostream* os) {
 namespace {
 
 using app::testing::Call;
+using app::testing::ExpectedClientPixel;
 using app::testing::FixtureHolders;
 using app::testing::FixturePicture;
 using app::testing::Move;
@@ -195,22 +196,6 @@ class NestedWeston {
   pid_t pid_ = -1;
   Window window_ = 0;
 };
-
-// Client pixel (x, y) as the surface should show `picture`: the sunken edge,
-// the picture from the inner corner, face colour below it; the same rule
-// the X11 window's tests hold that window to.
-Rgb ExpectedClientPixel(const FixturePicture& picture, int x, int y) {
-  const Rect shown = ShownPictureArea(picture.View().width, picture.View().height);
-  if (x >= shown.x && x < shown.x + shown.w && y >= shown.y && y < shown.y + shown.h) {
-    return picture.At(x - shown.x, y - shown.y);
-  }
-  Rgb colour{};
-  for (const FilledRect& part : SurfaceChrome()) {
-    const Rect& r = part.rect;
-    if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) colour = part.colour;
-  }
-  return colour;
-}
 
 const FixturePicture& Holder(int k) {
   static std::vector<FixturePicture> pictures = [] {

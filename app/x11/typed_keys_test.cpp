@@ -4,8 +4,17 @@
 
 #include <string>
 
+#include "app/desktop/typed_character.h"
+
 namespace app::x11 {
 namespace {
+
+// What the key types: its characters by the typing rule every desktop shares.
+std::u16string Typed(std::string_view text, unsigned long keysym) {
+  std::u16string codes;
+  for (const char32_t c : KeyCharacters(text, keysym)) codes += TypedCharacter(c);
+  return codes;
+}
 
 struct Case {
   const char* what;
@@ -32,7 +41,7 @@ TEST(TypedKeysTest, TextAndUnicodeSymbolsTypeTheirCodes) {
       {"a legacy symbol without text", "", 0x06C1, u""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TypedCodes(c.text, c.keysym), c.codes) << c.what;
+    EXPECT_EQ(Typed(c.text, c.keysym), c.codes) << c.what;
   }
 }
 

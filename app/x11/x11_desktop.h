@@ -22,7 +22,7 @@
 //     it was given, where it cannot serve the display; otherwise the window
 //     exists, hidden, with every holder decoded.
 //  3. A lost connection, or our window destroyed under us, ends the process
-//     with status 1 and one line (app/xlib/lost_display.h, x11_errors.h).
+//     with status 1 and one line (app/x11/lost_display.h, x11_errors.h).
 //     So does a server with no true-colour visual (ReportNoDisplay).
 #pragma once
 

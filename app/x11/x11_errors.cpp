@@ -9,7 +9,7 @@
 
 #include "app/desktop/ending.h"
 #include "app/identity.h"
-#include "app/xlib/lost_display.h"
+#include "app/x11/lost_display.h"
 
 namespace app::x11 {
 namespace {
@@ -22,7 +22,7 @@ struct Watched {
 Watched watched;
 
 int OnError(Display* display, XErrorEvent* error) {
-  if (xlib::SaysWindowGone(error->resourceid, error->error_code, watched.window)) {
+  if (SaysWindowGone(error->resourceid, error->error_code, watched.window)) {
     ReportLostDisplay("the window was destroyed");
   }
   if (error->request_code == watched.shm_opcode) {
@@ -41,13 +41,7 @@ int OnError(Display* display, XErrorEvent* error) {
 
 void WatchErrors() {
   XSetErrorHandler(OnError);
-  XSetIOErrorHandler(xlib::EndOnLostConnection);
-}
-
-void StopWatchingErrors() {
-  XSetErrorHandler(nullptr);
-  XSetIOErrorHandler(nullptr);
-  watched = {};
+  XSetIOErrorHandler(EndOnLostConnection);
 }
 
 void GuardWindow(unsigned long window) {

@@ -15,7 +15,6 @@
 namespace app::x11 {
 
 void WatchErrors();
-void StopWatchingErrors();
 void GuardWindow(unsigned long window);
 void ExpectShmRequests(int major_opcode);
 bool ShmFailed();

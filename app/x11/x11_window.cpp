@@ -16,9 +16,8 @@
 #include "app/x11/event_state.h"
 #include "app/x11/typed_keys.h"
 #include "app/x11/x11_errors.h"
-#include "app/xlib/xft_dpi.h"
+#include "app/x11/xft_dpi.h"
 #include "frames/layout_format.h"
-#include "input/key_commands.h"
 
 namespace app::x11 {
 namespace {
@@ -34,10 +33,10 @@ bool WindowManagerRuns(Display* display, Window root) {
 
 X11Window::X11Window(const DesktopOptions& options, Display* display,
                      std::unique_ptr<ScreenQueries> screen)
-    : options_(options),
+    : PresentingDesktop(options.wait_for_refresh, 0),
+      options_(options),
       display_(display),
-      screen_(std::move(screen)),
-      presentation_(options.wait_for_refresh, 0) {}
+      screen_(std::move(screen)) {}
 
 X11Window::~X11Window() {
   image_.reset();
@@ -62,7 +61,7 @@ void X11Window::Create() {
 
   const Rect monitor = screen_->MonitorArea();
   monitor_ = monitor;
-  if (const int wanted = ScaleForDpi(xlib::XftDpi(display_)); wanted > 1) {
+  if (const int wanted = ScaleForDpi(XftDpi(display_)); wanted > 1) {
     const Rect usable = screen_->UsableArea(monitor);
     scale_ = FittingScale(wanted, usable.w, usable.h);
   }
@@ -103,7 +102,7 @@ void X11Window::Create() {
   face.foreground = image_->PixelOf(Face);
   face_gc_ = XCreateGC(display_, window_, GCForeground, &face);
 
-  presentation_.DrawSurface(image_->Target(), scale_);
+  Shown().DrawSurface(image_->Target(), scale_);
 }
 
 void X11Window::ShowWindow() {
@@ -112,7 +111,7 @@ void X11Window::ShowWindow() {
 }
 
 void X11Window::PumpEvents(SurfaceEvents& handlers) {
-  if (presentation_.Pending()) Present();
+  if (Shown().Pending()) Present();
   while (XPending(display_) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
@@ -127,16 +126,11 @@ void X11Window::ClearWindow() {
   Presentation::ClearWindow(image_->Target(), scale_);
 }
 
-void X11Window::Fatal(std::string_view what) {
-  PrintFatal(what);
-  EndWith(EXIT_FAILURE);
-}
-
 void X11Window::Present() {
   using Clock = Presentation::Clock;
-  const auto wait = presentation_.WaitBefore(Clock::now());
+  const auto wait = Shown().WaitBefore(Clock::now());
   if (wait > Clock::duration::zero()) std::this_thread::sleep_for(wait);
-  image_->Put(window_, gc_, presentation_.Present(image_->Target(), scale_, Clock::now()));
+  image_->Put(window_, gc_, Shown().Present(image_->Target(), scale_, Clock::now()));
   if (image_->Shared()) {
     // The next picture is drawn into the memory the server reads this one
     // from: wait until it has taken it.
@@ -148,7 +142,7 @@ void X11Window::Present() {
   }
   if (!refresh_known_) {
     // Asked for once frame 0 is out, off the way to it.
-    presentation_.SetRefreshHz(screen_->RefreshHz());
+    Shown().SetRefreshHz(screen_->RefreshHz());
     refresh_known_ = true;
   }
 }
@@ -197,11 +191,11 @@ void X11Window::Key(XKeyEvent& key, SurfaceEvents& handlers) {
   const int length =
       XLookupString(&key, text.data(), static_cast<int>(text.size()), &keysym, nullptr);
   if (keysym == XK_Escape) {
-    handlers.HandleKeyPress(input::EscapeCode);
+    SurfaceInput::Escape(handlers);
     return;
   }
   const std::string_view typed(text.data(), static_cast<std::size_t>(std::max(length, 0)));
-  for (const char16_t code : TypedCodes(typed, keysym)) handlers.HandleKeyPress(code);
+  for (const char32_t c : KeyCharacters(typed, keysym)) SurfaceInput::Type(handlers, c);
 }
 
 void X11Window::Protocol(XClientMessageEvent& message) {
@@ -232,20 +226,18 @@ void X11Window::Dispatch(XEvent& event, SurfaceEvents& handlers) {
     }
     case ButtonPress: {
       const XButtonEvent& press = event.xbutton;
-      // The reach of a double click is in logical pixels, as on every
-      // desktop: device pixels are scale_ to one.
-      if (press.button == Button1 &&
-          clicks_.Press(static_cast<std::uint32_t>(press.time), press.x / scale_,
-                        press.y / scale_) == PressOutcome::DoubleClick) {
-        handlers.HandlePointerDoubleClick();
+      // The reach of a double click is in logical pixels: device pixels are
+      // scale_ to one.
+      if (press.button == Button1) {
+        input_.LeftPress(handlers, static_cast<std::uint32_t>(press.time), press.x / scale_,
+                         press.y / scale_);
       }
       break;
     }
     case ButtonRelease: {
       const XButtonEvent& release = event.xbutton;
-      if (release.button == Button1 &&
-          clicks_.Release(OverClientArea(release.x, release.y, scale_))) {
-        handlers.HandlePointerClick();
+      if (release.button == Button1) {
+        input_.LeftRelease(handlers, OverClientArea(release.x, release.y, scale_));
       }
       break;
     }

@@ -8,7 +8,7 @@
 // where the window fits the usable area. Typed characters come from the
 // key's symbol in the keyboard's current mapping (typed_keys.h), Esc from
 // the Escape key symbol alone. Pointer moves are reported in the surface's
-// user scale, clicks and double clicks by ClickCounter.
+// user scale, keys, clicks and double clicks by SurfaceInput.
 //
 // Invariants:
 //  1. Create makes the window hidden; ShowWindow maps it. At the first
@@ -29,9 +29,9 @@
 
 #include <memory>
 
-#include "app/desktop/click_counter.h"
 #include "app/desktop/holder_source.h"
 #include "app/desktop/presenting_desktop.h"
+#include "app/desktop/surface_input.h"
 #include "app/x11/screen.h"
 #include "app/x11/x11_desktop.h"
 // Xlib's own headers come with these two, last: its macros (None, Bool)
@@ -57,14 +57,12 @@ class X11Window final : public PresentingDesktop {
   void ShowWindow() override;
   void PumpEvents(SurfaceEvents& handlers) override;
   void ClearWindow() override;
-  [[noreturn]] void Fatal(std::string_view what) override;
 
   Window Id() const { return window_; }
   int Scale() const { return scale_; }
-  Presentation::Clock::duration PresentPeriod() const { return presentation_.Period(); }
+  Presentation::Clock::duration PresentPeriod() const { return Shown().Period(); }
 
  private:
-  Presentation& Shown() override { return presentation_; }
   void Present();
   void Repaint(Rect r);
   void CentreFrame();
@@ -81,12 +79,11 @@ class X11Window final : public PresentingDesktop {
   std::unique_ptr<WindowImage> image_;
   Atoms atoms_{};
   int scale_ = 1;
-  Rect monitor_{};       // where the window is centred
-  bool framed_ = false;  // a window manager's frame has been centred
-  Presentation presentation_;
+  Rect monitor_{};              // where the window is centred
+  bool framed_ = false;         // a window manager's frame has been centred
   bool refresh_known_ = false;  // the display's rate asked for (after frame 0)
 
-  ClickCounter clicks_;
+  SurfaceInput input_;
   bool focused_ = false;
 };
 

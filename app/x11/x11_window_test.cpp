@@ -48,6 +48,7 @@ void PrintTo(const Rgb& c, std::ostream* os) {
 
 namespace {
 
+using app::testing::ExpectedClientPixel;
 using app::testing::FixtureHolders;
 using app::testing::FixturePicture;
 using Clock = std::chrono::steady_clock;
@@ -102,21 +103,6 @@ DesktopOptions TestOptions() {
   DesktopOptions options;
   options.wait_for_refresh = false;  // nothing here is paced by time
   return options;
-}
-
-// Client pixel (x, y) as the surface should show `picture`: the sunken edge,
-// the picture from the inner corner, face colour below it.
-Rgb ExpectedClientPixel(const FixturePicture& picture, int x, int y) {
-  const Rect shown = ShownPictureArea(picture.View().width, picture.View().height);
-  if (x >= shown.x && x < shown.x + shown.w && y >= shown.y && y < shown.y + shown.h) {
-    return picture.At(x - shown.x, y - shown.y);
-  }
-  Rgb colour{};
-  for (const FilledRect& part : SurfaceChrome()) {
-    const Rect& r = part.rect;
-    if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) colour = part.colour;
-  }
-  return colour;
 }
 
 struct Point {

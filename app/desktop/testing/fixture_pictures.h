@@ -67,4 +67,20 @@ class FixtureHolders final : public HolderSource {
   std::vector<std::unique_ptr<FixturePicture>> pictures_;
 };
 
+// Client pixel (x, y) as the surface should show `picture`: the sunken edge,
+// the picture from the inner corner, face colour below it. The one rule
+// every desktop's window tests hold the screen to.
+inline Rgb ExpectedClientPixel(const FixturePicture& picture, int x, int y) {
+  const Rect shown = ShownPictureArea(picture.View().width, picture.View().height);
+  if (x >= shown.x && x < shown.x + shown.w && y >= shown.y && y < shown.y + shown.h) {
+    return picture.At(x - shown.x, y - shown.y);
+  }
+  Rgb colour{};
+  for (const FilledRect& part : SurfaceChrome()) {
+    const Rect& r = part.rect;
+    if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) colour = part.colour;
+  }
+  return colour;
+}
+
 }  // namespace app::testing

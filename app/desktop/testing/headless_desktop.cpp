@@ -5,8 +5,7 @@
 
 #include "app/desktop/ending.h"
 #include "app/desktop/surface_scale.h"
-#include "app/desktop/utf16.h"
-#include "input/key_commands.h"
+#include "app/desktop/testing/utf8_text.h"
 
 namespace app::testing {
 namespace {
@@ -22,20 +21,20 @@ Overloaded(F...) -> Overloaded<F...>;
 
 HeadlessDesktop::HeadlessDesktop(const DesktopOptions& options,
                                  std::unique_ptr<HolderSource> holders, int scale, int refresh_hz)
-    : presentation_(options.wait_for_refresh, refresh_hz),
+    : PresentingDesktop(options.wait_for_refresh, refresh_hz),
       scale_(scale),
       width_(ClientWidth * scale),
       height_(ClientHeight * scale),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {
   TakeHolders([&holders] { return std::move(holders); });
-  presentation_.DrawSurface(Target(), scale_);
+  Shown().DrawSurface(Target(), scale_);
 }
 
 void HeadlessDesktop::PumpEvents(SurfaceEvents& handlers) {
-  if (presentation_.Pending()) {
-    now_ += presentation_.WaitBefore(now_);
-    last_sent_ = presentation_.Present(Target(), scale_, now_);
-    last_pixels_ = presentation_.Assigned().pixels;
+  if (Shown().Pending()) {
+    now_ += Shown().WaitBefore(now_);
+    last_sent_ = Shown().Present(Target(), scale_, now_);
+    last_pixels_ = Shown().Assigned().pixels;
     ++presentations_;
   }
   // A handler may end the process or queue more; each event is taken out
@@ -51,11 +50,6 @@ void HeadlessDesktop::ClearWindow() {
   Presentation::ClearWindow(Target(), scale_);
 }
 
-void HeadlessDesktop::Fatal(std::string_view what) {
-  PrintFatal(what);
-  EndWith(EXIT_FAILURE);
-}
-
 Rgb HeadlessDesktop::Pixel(int x, int y) const {
   const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                     static_cast<std::size_t>(x)) *
@@ -64,33 +58,29 @@ Rgb HeadlessDesktop::Pixel(int x, int y) const {
 }
 
 void HeadlessDesktop::Dispatch(const HeadlessEvent& event, SurfaceEvents& handlers) {
-  std::visit(Overloaded{
-                 [&](const TypedText& text) {
-                   for (const char16_t unit : Utf8ToUtf16(text.utf8)) handlers.HandleKeyPress(unit);
-                 },
-                 [&](const EscapeKey&) { handlers.HandleKeyPress(input::EscapeCode); },
-                 [&](const PointerMotion& move) {
-                   const SurfacePoint at =
-                       ClientToSurface(move.x * scale_, move.y * scale_, scale_);
-                   handlers.HandlePointerMove(move.buttons, move.modifiers, at.x, at.y);
-                 },
-                 [&](const LeftPress& press) {
-                   if (clicks_.Press(press.ms, press.x, press.y) == PressOutcome::DoubleClick) {
-                     handlers.HandlePointerDoubleClick();
-                   }
-                 },
-                 [&](const LeftRelease& release) {
-                   if (clicks_.Release(OverClientArea(release.x, release.y, 1))) {
-                     handlers.HandlePointerClick();
-                   }
-                 },
-                 [&](const ExposeAll&) {
-                   presentation_.WholeSent();
-                   ++repaints_;
-                 },
-                 [&](const CloseRequest&) { EndProcess(); },
-             },
-             event);
+  std::visit(
+      Overloaded{
+          [&](const TypedText& text) {
+            for (const char32_t c : Utf8Characters(text.utf8)) {
+              SurfaceInput::Type(handlers, c);
+            }
+          },
+          [&](const EscapeKey&) { SurfaceInput::Escape(handlers); },
+          [&](const PointerMotion& move) {
+            const SurfacePoint at = ClientToSurface(move.x * scale_, move.y * scale_, scale_);
+            handlers.HandlePointerMove(move.buttons, move.modifiers, at.x, at.y);
+          },
+          [&](const LeftPress& press) { input_.LeftPress(handlers, press.ms, press.x, press.y); },
+          [&](const LeftRelease& release) {
+            input_.LeftRelease(handlers, OverClientArea(release.x, release.y, 1));
+          },
+          [&](const ExposeAll&) {
+            Shown().WholeSent();
+            ++repaints_;
+          },
+          [&](const CloseRequest&) { EndProcess(); },
+      },
+      event);
 }
 
 }  // namespace app::testing

@@ -1,8 +1,9 @@
 // A desktop with no window system, for tests: the shared presentation draws
 // into memory of its own, what would go to a display is recorded, and the
 // events a test queues are turned into handler calls by the same rules the
-// real desktops follow (typed text as UTF-16 code units, Esc from its key,
-// pointer positions in the surface's user scale, clicks by ClickCounter).
+// real desktops follow (typed text by its characters, Esc from its key,
+// clicks and double clicks: SurfaceInput; pointer positions in the surface's
+// user scale).
 //
 // Time does not pass on its own: a presentation that the pacing would hold
 // moves the desktop's own clock on by the wait instead of sleeping, and
@@ -10,7 +11,7 @@
 //
 // Invariants:
 //  1. Handlers run only inside PumpEvents, one per event (one per code unit
-//     of typed text), in the order the events were queued; a picture
+//     typed), in the order the events were queued; a picture
 //     assigned before a PumpEvents is presented at its start.
 //  2. Nothing is kept per presentation beyond counts and the last one, so a
 //     run of any length keeps its size.
@@ -23,8 +24,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/desktop/click_counter.h"
 #include "app/desktop/presenting_desktop.h"
+#include "app/desktop/surface_input.h"
 
 namespace app::testing {
 
@@ -73,7 +74,6 @@ class HeadlessDesktop final : public PresentingDesktop {
   void ShowWindow() override { shown_ = true; }
   void PumpEvents(SurfaceEvents& handlers) override;
   void ClearWindow() override;
-  [[noreturn]] void Fatal(std::string_view what) override;
 
   // Queues `event` behind whatever is pending.
   void Inject(HeadlessEvent event) { queue_.push_back(std::move(event)); }
@@ -92,11 +92,9 @@ class HeadlessDesktop final : public PresentingDesktop {
   Rgb Pixel(int x, int y) const;
 
  private:
-  Presentation& Shown() override { return presentation_; }
   void Dispatch(const HeadlessEvent& event, SurfaceEvents& handlers);
   PixelTarget Target() { return {pixels_.data(), width_, height_, width_ * 4}; }
 
-  Presentation presentation_;
   int scale_;
   int width_;
   int height_;
@@ -104,7 +102,7 @@ class HeadlessDesktop final : public PresentingDesktop {
   // Kept between pumps with its capacity, as a window system keeps its
   // event queue: a flood grows it once.
   std::vector<HeadlessEvent> queue_;
-  ClickCounter clicks_;
+  SurfaceInput input_;
   Clock::time_point now_{};
   bool shown_ = false;
   long long presentations_ = 0;

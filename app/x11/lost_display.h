@@ -1,7 +1,5 @@
-// How a desktop on an X display tells that the display has gone: the
-// connection closed, or an error naming its own window as no longer there.
-// Every desktop on an X display watches with these, so that all of them say
-// it in the same words.
+// How the X11 desktop tells that the display has gone: the connection
+// closed, or an error naming its own window as no longer there.
 //
 // Invariants:
 //  1. EndOnLostConnection never returns: it prints one line
@@ -12,7 +10,7 @@
 
 struct _XDisplay;
 
-namespace app::xlib {
+namespace app::x11 {
 
 // Xlib's I/O error handler for a lost connection.
 int EndOnLostConnection(_XDisplay* display);
@@ -21,4 +19,4 @@ int EndOnLostConnection(_XDisplay* display);
 // `window` is gone.
 bool SaysWindowGone(unsigned long resource, int error_code, unsigned long window);
 
-}  // namespace app::xlib
+}  // namespace app::x11

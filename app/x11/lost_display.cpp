@@ -1,4 +1,4 @@
-#include "app/xlib/lost_display.h"
+#include "app/x11/lost_display.h"
 
 #include <X11/Xlib.h>
 
@@ -6,7 +6,7 @@
 
 #include "app/desktop/ending.h"
 
-namespace app::xlib {
+namespace app::x11 {
 
 int EndOnLostConnection(Display* display) {
   ReportLostDisplay(std::string("the connection to X server ") + DisplayString(display) +
@@ -18,4 +18,4 @@ bool SaysWindowGone(unsigned long resource, int error_code, unsigned long window
          (error_code == BadWindow || error_code == BadDrawable);
 }
 
-}  // namespace app::xlib
+}  // namespace app::x11

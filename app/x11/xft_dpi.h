@@ -1,6 +1,5 @@
 // The desktop's density on X11: Xft.dpi in the display's resource database,
-// where GNOME and KDE publish it (192 at 200 %). Any desktop on an X display
-// reads it here, so it lives outside the desktop folders.
+// where GNOME and KDE publish it (192 at 200 %).
 //
 // Invariants:
 //  1. 0 where the display has no resource database or no Xft.dpi in it, or
@@ -9,8 +8,8 @@
 
 struct _XDisplay;
 
-namespace app::xlib {
+namespace app::x11 {
 
 double XftDpi(_XDisplay* display);
 
-}  // namespace app::xlib
+}  // namespace app::x11

@@ -1,8 +1,8 @@
-#include "app/desktop/utf16.h"
+#include "app/desktop/testing/utf8_text.h"
 
 #include <cstdint>
 
-namespace app {
+namespace app::testing {
 namespace {
 
 struct Decoded {
@@ -37,30 +37,15 @@ Decoded DecodeOne(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::u16string TypedCharacter(char32_t c) {
-  const bool control = c < 0x20 || c == 0x7F;
-  const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
-  if (control || surrogate || c > 0x10FFFF) return {};
-  if (c < 0x10000) return {static_cast<char16_t>(c)};
-  const char32_t v = c - 0x10000;
-  return {static_cast<char16_t>(0xD800 + (v >> 10)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
-}
-
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-  std::u16string units;
-  units.reserve(utf8.size());
+std::u32string Utf8Characters(std::string_view utf8) {
+  std::u32string characters;
+  characters.reserve(utf8.size());
   for (std::size_t at = 0; at < utf8.size();) {
     const Decoded d = DecodeOne(utf8, at);
     at += d.length;
-    if (d.code_point < 0x10000) {
-      units.push_back(static_cast<char16_t>(d.code_point));
-    } else {
-      const char32_t v = d.code_point - 0x10000;
-      units.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-      units.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-    }
+    characters.push_back(d.code_point);
   }
-  return units;
+  return characters;
 }
 
-}  // namespace app
+}  // namespace app::testing

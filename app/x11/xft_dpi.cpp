@@ -1,4 +1,4 @@
-#include "app/xlib/xft_dpi.h"
+#include "app/x11/xft_dpi.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
@@ -7,7 +7,7 @@
 
 #include "app/desktop/desktop_scale.h"
 
-namespace app::xlib {
+namespace app::x11 {
 
 double XftDpi(Display* display) {
   // The resource database as the display had it when we connected.
@@ -26,4 +26,4 @@ double XftDpi(Display* display) {
   return dpi;
 }
 
-}  // namespace app::xlib
+}  // namespace app::x11

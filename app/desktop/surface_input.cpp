@@ -1,0 +1,29 @@
+#include "app/desktop/surface_input.h"
+
+#include "app/desktop/typed_character.h"
+#include "input/key_commands.h"
+
+namespace app {
+
+void SurfaceInput::Escape(SurfaceEvents& to) {
+  to.HandleKeyPress(input::EscapeCode);
+}
+
+void SurfaceInput::Type(SurfaceEvents& to, char32_t character) {
+  for (const char16_t code : TypedCharacter(character)) to.HandleKeyPress(code);
+}
+
+void SurfaceInput::LeftPress(SurfaceEvents& to, std::uint32_t ms, int x, int y) {
+  if (clicks_.Press(ms, x, y) == PressOutcome::DoubleClick) to.HandlePointerDoubleClick();
+}
+
+void SurfaceInput::LeftDoubleClick(SurfaceEvents& to, std::uint32_t ms, int x, int y) {
+  clicks_.DoubleClicked(ms, x, y);
+  to.HandlePointerDoubleClick();
+}
+
+void SurfaceInput::LeftRelease(SurfaceEvents& to, bool over_surface) {
+  if (clicks_.Release(over_surface)) to.HandlePointerClick();
+}
+
+}  // namespace app
