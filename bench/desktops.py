@@ -25,7 +25,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
-from viewer_harness import Weston, XServer  # noqa: E402
+from weston import Weston  # noqa: E402
+from x_server import XServer  # noqa: E402
 
 
 @contextlib.contextmanager

@@ -15,7 +15,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from viewer_harness import Viewer, XServer  # noqa: E402
+from viewer import Viewer  # noqa: E402
+from x_server import XServer  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 

@@ -32,7 +32,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from viewer_harness import XServer  # noqa: E402
+from x_server import XServer  # noqa: E402
 
 SETTLE_MS = 1000
 # Where each program draws frame 0 in its window: the viewer inside the

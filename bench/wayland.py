@@ -58,9 +58,15 @@ from PIL import Image, ImageChops
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
+from frames import Frames  # noqa: E402
+from processes import end_process  # noqa: E402
+from screen_image import edge_corner_at, find_client  # noqa: E402
 from startup import orders, read_marks, settle_memory  # noqa: E402
-from viewer_harness import (CLIENT_SIZE, Frames, Sway, SwayViewer, Weston, XServer,  # noqa: E402
-                            centred_client_origin, edge_corner_at, end_process, find_client)
+from sway import Sway  # noqa: E402
+from viewer import SwayViewer  # noqa: E402
+from weston import Weston  # noqa: E402
+from window_look import CLIENT_SIZE, centred_client_origin  # noqa: E402
+from x_server import XServer  # noqa: E402
 
 SCREEN = (1920, 1440)
 WESTON_OUTPUT = (1000, 800)

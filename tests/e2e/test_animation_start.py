@@ -3,8 +3,11 @@ animation then runs forward through the mode-0 frames in order."""
 
 import unittest
 
-from viewer_harness import (CLIENT_SIZE, DARK, FRAMES_PER_MODE, SHADOW, Frames, Viewer,
-                            XServer, centred_client_origin, watch_screen)
+from frames import FRAMES_PER_MODE, Frames
+from screen_image import watch_screen
+from viewer import Viewer
+from window_look import CLIENT_SIZE, DARK, SHADOW, centred_client_origin
+from x_server import XServer
 
 # Frame 0 stays on the screen for about one display refresh. While the viewer
 # starts, the X server answers a grab of the whole window in up to 10-30 ms, so

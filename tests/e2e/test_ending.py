@@ -4,7 +4,9 @@ double click end it with status 0, SIGTERM at once by its default action."""
 import signal
 import unittest
 
-from viewer_harness import Frames, Viewer, XServer
+from frames import Frames
+from viewer import Viewer
+from x_server import XServer
 
 
 class Ending(unittest.TestCase):

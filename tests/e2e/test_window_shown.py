@@ -5,8 +5,11 @@ running and animating without input."""
 import time
 import unittest
 
-from viewer_harness import (CAPTION, CLIENT_SIZE, DARK, FACE, FRAMES_PER_MODE, LIGHT, SHADOW,
-                            WHITE, Frames, Viewer, XServer, centred_client_origin)
+from frames import FRAMES_PER_MODE, Frames
+from viewer import Viewer
+from window_look import (CAPTION, CLIENT_SIZE, DARK, FACE, LIGHT, SHADOW, WHITE,
+                         centred_client_origin)
+from x_server import XServer
 
 
 class WindowAsShown(unittest.TestCase):

@@ -1,4 +1,4 @@
-"""What a user sees of the running viewer over time, on top of viewer_harness:
+"""What a user sees of the running viewer over time, on top of viewer.py and frames.py:
 whether the picture stands still, which frames a run goes through, where the
 animation can be held so that neighbouring frames are told apart without
 doubt, and how and when the process ended.
@@ -15,7 +15,9 @@ import unittest
 
 from PIL import ImageChops, ImageStat
 
-from viewer_harness import FRAMES_PER_MODE, Frames, Viewer, XServer
+from frames import FRAMES_PER_MODE, Frames
+from viewer import Viewer
+from x_server import XServer
 
 # A picture unchanged for this long, with the screen grabbed every few
 # milliseconds, is held: a run at one frame per display refresh changes it

@@ -5,9 +5,12 @@ with a fixed size, and the scale falls back where the screen is too small."""
 
 import unittest
 
+from frames import Frames
+from screen_image import blocks_are_crisp
 from user_view import UserView
-from viewer_harness import (CLIENT_SIZE, DARK, FACE, SHADOW, Frames, Viewer, XServer,
-                            blocks_are_crisp, centred_client_origin)
+from viewer import Viewer
+from window_look import CLIENT_SIZE, DARK, FACE, SHADOW, centred_client_origin
+from x_server import XServer
 
 CASES = [
     # (name, screen, Xft.dpi, the scale expected)

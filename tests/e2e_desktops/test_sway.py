@@ -5,15 +5,17 @@ face colour around it; Esc typed and sway's own kill each end it with status
 0; the Wayland path maps no SDL library.
 
 Run as root, sway and its clients, the viewer among them, run as 'nobody'
-(see Sway in viewer_harness)."""
+(see Sway in tests/e2e/sway.py)."""
 
 import os
 import re
 import unittest
 
+from screen_image import edge_corner_at
+from sway import Sway
 from user_view import PROMPTLY, ReferenceFrames
-from viewer_harness import (CAPTION, CLIENT_SIZE, FACE, WHITE, Sway, SwayViewer,
-                            edge_corner_at)
+from viewer import SwayViewer
+from window_look import CAPTION, CLIENT_SIZE, FACE, WHITE
 
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 # Output pixels around the client area that the screenshots take in.

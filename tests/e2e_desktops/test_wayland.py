@@ -14,9 +14,12 @@ import unittest
 
 from user_view import (FRAMES_PER_MODE, PROMPTLY, RUN_MOVES, ReferenceFrames, Seen, UserView,
                        mode, step)
-from viewer_harness import (CLIENT_SIZE, Viewer, WaylandViewer, Weston, XServer,
-                            blocks_are_crisp, find_client, logical)
+from screen_image import blocks_are_crisp, find_client, logical
+from viewer import Viewer, WaylandViewer
 from wayland_recorder import WaylandRecorder
+from weston import Weston
+from window_look import CLIENT_SIZE
+from x_server import XServer
 
 # Grabs of the compositor's output are slower than of a plain X window, with
 # the compositor's software OpenGL beside them on the same cores. Within this span a run at 60 frames a second moves at most six or

@@ -7,7 +7,8 @@ import time
 import unittest
 
 from user_view import PROMPTLY, UserView, ViewerTestCase, step
-from viewer_harness import CLIENT_SIZE, SCREEN_SIZE, WindowManager
+from window_look import CLIENT_SIZE, SCREEN_SIZE
+from window_manager import WindowManager
 
 
 def wait_until(condition, timeout=30):

@@ -6,7 +6,9 @@ X11 layer, converted to their channels, with the same ways out."""
 import unittest
 
 from user_view import PROMPTLY, ReferenceFrames, UserView, step
-from viewer_harness import CAPTION, Viewer, XServer
+from viewer import Viewer
+from window_look import CAPTION
+from x_server import XServer
 
 
 def loads_sdl(process):

@@ -9,7 +9,7 @@ import sys
 import unittest
 
 from user_view import ReferenceFrames, UserView, mode, step
-from viewer_harness import XServer
+from x_server import XServer
 
 CHARACTERS = 500
 MOVES = 500

@@ -9,7 +9,7 @@ import sys
 import unittest
 
 from user_view import PROMPTLY, ReferenceFrames, UserView
-from viewer_harness import XServer
+from x_server import XServer
 
 
 def remove_left_socket(server):

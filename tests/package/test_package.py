@@ -18,7 +18,9 @@ import tempfile
 import time
 import unittest
 
-from viewer_harness import FRAMES_PER_MODE, Frames, Viewer, XServer
+from frames import FRAMES_PER_MODE, Frames
+from viewer import Viewer
+from x_server import XServer
 
 SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 

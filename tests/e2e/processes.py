@@ -1,0 +1,15 @@
+"""Ending the programs the tests start beside the viewer (window managers,
+compositors, keyboards): asked first, killed if they do not go."""
+
+import subprocess
+
+
+def end_process(process):
+    """Ends a process that still runs: SIGTERM, then SIGKILL after 5 s."""
+    if process and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
