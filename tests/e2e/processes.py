@@ -1,4 +1,4 @@
-"""Ending the programs the tests start beside the viewer (window managers,
+"""Ending the programs a test starts (the viewer, X servers, window managers,
 compositors, keyboards): asked first, killed if they do not go."""
 
 import subprocess

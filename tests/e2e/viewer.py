@@ -11,10 +11,10 @@ The executable comes from the environment variable VIEWER, which CTest sets.
 """
 
 import os
-import signal
 import subprocess
 import time
 
+from processes import end_process
 from screen_image import edge_corner_at, find_client, logical
 from window_look import CLIENT_SIZE
 
@@ -39,13 +39,7 @@ class Viewer:
         return self
 
     def __exit__(self, *exc):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         self.process.stdout.close()
         self.process.stderr.close()
         return False

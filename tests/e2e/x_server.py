@@ -9,6 +9,7 @@ import select
 import subprocess
 import time
 
+from processes import end_process
 from window_look import SCREEN_SIZE
 from xlib import Xlib
 
@@ -107,13 +108,7 @@ class XServer:
         # that Xlib answers by ending this process; such a connection is left.
         if self._xlib and self._process and self._process.poll() is None:
             self._xlib.close()
-        if self._process and self._process.poll() is None:
-            self._process.terminate()
-            try:
-                self._process.wait(5)
-            except subprocess.TimeoutExpired:
-                self._process.kill()
-                self._process.wait()
+        end_process(self._process)
         return False
 
     def close_connection(self):
