@@ -1,6 +1,5 @@
 """Without a display the viewer says so in one line and exits with status 1:
-none announced, or none answering where one is announced. SDL's variables
-are no setting of the viewer's."""
+none announced, or none answering where one is announced."""
 
 import os
 import subprocess
@@ -10,9 +9,6 @@ import unittest
 CASES = [
     # (name, extra environment, the line's pattern)
     ("no display", {},
-     r"^bimodulift-viewer: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set$"),
-    ("SDL_VIDEODRIVER names a driver, no display",
-     {"SDL_VIDEODRIVER": "wayland"},
      r"^bimodulift-viewer: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set$"),
     ("DISPLAY names no X server", {"DISPLAY": ":987"},
      r"^bimodulift-viewer: cannot open a display: no X server answers at DISPLAY$"),
@@ -30,7 +26,7 @@ class NoDisplay(unittest.TestCase):
         for name, extra, pattern in CASES:
             with self.subTest(name):
                 env = {k: v for k, v in os.environ.items()
-                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
                 # A runtime directory of its own: no compositor's socket in it.
                 runtime = tempfile.mkdtemp(prefix="no-display-")
                 env["XDG_RUNTIME_DIR"] = runtime

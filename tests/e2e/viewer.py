@@ -246,9 +246,3 @@ class SwayViewer(Viewer):
         x, y = self.content_origin()
         return self.sway.grab((x - margin, y - margin, CLIENT_SIZE[0] + 2 * margin,
                                CLIENT_SIZE[1] + 2 * margin))
-
-    def mapped_files(self):
-        """The paths of the files the running viewer has mapped."""
-        with open(f"/proc/{self.process.pid}/maps") as maps:
-            rows = [line.rstrip("\n").split(maxsplit=5) for line in maps]
-        return {row[5] for row in rows if len(row) == 6 and row[5].startswith("/")}

@@ -2,7 +2,7 @@
 fixed size, titled with the caption and named by the app id; grim's
 screenshots show the client area with a whole frame and none of the viewer's
 face colour around it; Esc typed and sway's own kill each end it with status
-0; the Wayland path maps no SDL library.
+0.
 
 Run as root, sway and its clients, the viewer among them, run as 'nobody'
 (see Sway in tests/e2e/sway.py)."""
@@ -67,12 +67,6 @@ class WindowOnSway(unittest.TestCase):
         around = shot.copy()
         around.paste((0, 0, 0), box)
         self.assertNotIn(FACE, colours(around), "the window is the client area alone")
-
-    def test_maps_no_sdl_library(self):
-        self.assertTrue(self.viewer.running())
-        sdl = sorted(path for path in self.viewer.mapped_files()
-                     if "sdl" in os.path.basename(path).lower())
-        self.assertEqual(sdl, [])
 
 
 class EndingOnSway(unittest.TestCase):

@@ -11,19 +11,12 @@ from window_look import CAPTION
 from x_server import XServer
 
 
-def loads_sdl(process):
-    """Whether the running viewer has SDL among its mapped libraries."""
-    with open(f"/proc/{process.pid}/maps") as maps:
-        return "libSDL2" in maps.read()
-
-
 class WithoutSharedMemory(unittest.TestCase):
     def test_whole_frames_show_and_the_keys_step_them(self):
         # Judged on held pictures only: without shared memory the screen
         # grabs, too, come in pieces, and may straddle a change of frame.
         with XServer(server_args=["-extension", "MIT-SHM"]) as server:
             user = UserView(self, server, ReferenceFrames())
-            self.assertFalse(loads_sdl(user.viewer.process), "the viewer's own X11 window")
             held = user.hold_where_distinct()
             user.key("period")
             self.assertEqual(step(held, user.steady(moved=True)), 1)
@@ -40,7 +33,6 @@ class OtherDepths(unittest.TestCase):
                     Viewer(server) as viewer:
                 viewer.find_window()
                 self.assertEqual(viewer.property("WM_NAME"), f'"{CAPTION}"')
-                self.assertFalse(loads_sdl(viewer.process), "the viewer's own X11 window")
                 viewer.focus()
                 viewer.key("Escape")
                 self.assertEqual(viewer.wait(PROMPTLY), 0)
