@@ -35,8 +35,14 @@
 //     (toplevel.h): then the surface keeps its size and place in the corner,
 //     the rest of the window is face.
 //  5. The compositor's ping is answered, its close ends the process with
-//     status 0, and its going away with ReportLostDisplay (status 1).
-//  6. No thread is started: libwayland, libdecor and this window run on the
+//     status 0, and its going away or a protocol error (named with its
+//     object) with ReportLostDisplay (status 1).
+//  6. Protocol objects are given up as their versions allow: the seat's
+//     devices with `release`, a seat unplugged with its devices; an
+//     output's scale and mode count from its `done` on; the decoration
+//     mode the compositor settles on is the one the window gets (client
+//     side: made again with libdecor).
+//  7. No thread is started: libwayland, libdecor and this window run on the
 //     caller's.
 #pragma once
 

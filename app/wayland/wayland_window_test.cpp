@@ -327,14 +327,17 @@ class WaylandWindowTest : public ::testing::Test {
     window_->ShowWindow();
     window_->AssignPicture(window_->HolderPicture(k));
     shown_ = k;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-          const Shot shot(observer_, weston_->OutputWindow());
-          const auto found = shot.FindClient(Scale());
-          if (found) origin_ = *found;
-          return found && shot.WrongClientPixels(*found, Scale(), Holder(k)) == 0;
-        },
-        "the whole client area shows the picture inside its sunken edge"));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsWholeClient(); },
+                          "the whole client area shows the picture inside its sunken edge"));
+  }
+
+  // Whether the output shows the client area whole, with the picture last
+  // shown inside its sunken edge; where so, notes where it is.
+  bool ShowsWholeClient() {
+    const Shot shot(observer_, weston_->OutputWindow());
+    const auto found = shot.FindClient(Scale());
+    if (found) origin_ = *found;
+    return found && shot.WrongClientPixels(*found, Scale(), Holder(shown_)) == 0;
   }
 
   // Whether the client area around client pixel (x, y) shows holder `k`'s
@@ -375,14 +378,7 @@ class WaylandWindowTest : public ::testing::Test {
   // with the pointer (whose image Weston draws) out of the way.
   void FindClientAgain() {
     ParkPointer();
-    PumpUntil(
-        [&] {
-          const Shot shot(observer_, weston_->OutputWindow());
-          const auto found = shot.FindClient(Scale());
-          if (found) origin_ = *found;
-          return found && shot.WrongClientPixels(*found, Scale(), Holder(shown_)) == 0;
-        },
-        "the client area found again");
+    PumpUntil([&] { return ShowsWholeClient(); }, "the client area found again");
   }
 
   // Brings the pointer to rest on client pixel (x, y) (device pixels of the
