@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/decoded_holders.h"
 #include "app/desktop/display_choice.h"
 #include "app/desktop/ending.h"
 #include "app/wayland/wayland_desktop.h"
@@ -23,19 +24,6 @@
 #include "frames/jpeg_decoder.h"
 
 namespace app {
-namespace {
-
-class DecodedHolders final : public HolderSource {
- public:
-  explicit DecodedHolders(frames::HolderSet set) : set_(std::move(set)) {}
-  const frames::Picture& Holder(int k) const override { return set_.Holder(k); }
-
- private:
-  frames::HolderSet set_;
-};
-
-}  // namespace
-
 std::unique_ptr<Desktop> OpenDesktop(const DesktopOptions& options) {
   // Where the user's settings name no display at all, it says so and ends
   // here, before any frame is decoded or window system loaded.

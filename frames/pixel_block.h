@@ -1,10 +1,12 @@
 // PixelBlock: the one block of memory that holds every holder's pixels.
 //
 // Invariants:
-//  1. The block starts on a 2 MiB boundary and is advised to be backed by
-//     huge pages, so that its first touch, what start-up pays for most, costs
-//     one fault per 2 MiB; only its tail beyond the last whole 2 MiB is made
-//     of ordinary pages, so no part of a huge page lies unused.
+//  1. On Linux the block starts on a 2 MiB boundary and is advised to be
+//     backed by huge pages, so that its first touch, what start-up pays for
+//     most, costs one fault per 2 MiB; only its tail beyond the last whole
+//     2 MiB is made of ordinary pages, so no part of a huge page lies unused.
+//     On Windows it is one allocation of ordinary pages, on a 64 KiB
+//     boundary (large pages need a privilege users do not have).
 //  2. The block is mapped for the object's whole life and unmapped once, by
 //     the destructor; it never moves.
 #pragma once

@@ -5,9 +5,9 @@
 namespace app {
 
 PressOutcome ClickCounter::Press(std::uint32_t ms, int x, int y) {
-  const bool continues = count_ > 0 && ms - last_ms_ <= DoubleClickMs &&
-                         std::abs(x - last_x_) <= DoubleClickRadius &&
-                         std::abs(y - last_y_) <= DoubleClickRadius;
+  const bool continues = count_ > 0 && ms - last_ms_ <= reach_.ms &&
+                         std::abs(x - last_x_) <= reach_.radius &&
+                         std::abs(y - last_y_) <= reach_.radius;
   count_ = continues ? count_ + 1 : 1;
   last_ms_ = ms;
   last_x_ = x;

@@ -32,8 +32,18 @@ inline constexpr int DoubleClickRadius = 32;
 
 enum class PressOutcome { None, DoubleClick };
 
+// How quick and how near a press must come after the previous one to
+// continue its count: the viewer's own rule, or the user's settings where a
+// window system keeps them (Windows).
+struct ClickReach {
+  std::uint32_t ms = DoubleClickMs;
+  int radius = DoubleClickRadius;  // in each direction
+};
+
 class ClickCounter {
  public:
+  explicit ClickCounter(ClickReach reach = {}) : reach_(reach) {}
+
   // A left-button press at logical pixel (x, y) at time `ms`.
   PressOutcome Press(std::uint32_t ms, int x, int y);
   // A press the window system has judged the second of a double click
@@ -44,6 +54,7 @@ class ClickCounter {
   bool Release(bool over_surface);
 
  private:
+  ClickReach reach_;
   int count_ = 0;  // quick presses at one spot so far
   std::uint32_t last_ms_ = 0;
   int last_x_ = 0;

@@ -26,6 +26,8 @@ namespace app {
 
 class SurfaceInput {
  public:
+  explicit SurfaceInput(ClickReach reach = {}) : clicks_(reach) {}
+
   static void Escape(SurfaceEvents& to);
   static void Type(SurfaceEvents& to, char32_t character);
 

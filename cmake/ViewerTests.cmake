@@ -1,0 +1,39 @@
+# The tests' framework, and how a test program becomes tests.
+#
+# On Linux GoogleTest is Debian's, each test listed by the program itself.
+# Cross-built for Windows, GoogleTest is built here from the source Debian
+# ships, and each test program is one test, run under Wine in the build
+# tree's own prefix (made once, by the fixture wine_prefix) on an X server
+# of its own (tests/windows/under_wine.sh).
+if(NOT VIEWER_TESTS)
+  return()
+endif()
+
+if(WIN32)
+  set(VIEWER_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source")
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${VIEWER_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
+                   SYSTEM)
+
+  set(VIEWER_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
+  set(VIEWER_UNDER_WINE ${PROJECT_SOURCE_DIR}/tests/windows/under_wine.sh)
+  add_test(NAME wine_prefix COMMAND ${VIEWER_UNDER_WINE} --make-prefix ${VIEWER_WINE_PREFIX})
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
+else()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+# Makes the tests of GoogleTest program `target`; extra arguments go to
+# gtest_discover_tests on Linux.
+function(viewer_add_tests target)
+  if(WIN32)
+    add_test(NAME ${target} COMMAND ${VIEWER_UNDER_WINE} ${VIEWER_WINE_PREFIX}
+                                    $<TARGET_FILE:${target}>)
+    set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS windows)
+  else()
+    gtest_discover_tests(${target} ${ARGN})
+  endif()
+endfunction()

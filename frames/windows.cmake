@@ -1,0 +1,42 @@
+# The frame set in the Windows program: the layout the Linux build rendered
+# (one rendering for every platform, never a second), carried as constant
+# data as on Linux, and decoded by the platform's own decoder, WIC.
+set(VIEWER_LINUX_BUILD "" CACHE PATH
+    "The Linux build tree whose rendered frames the Windows program carries")
+set(FRAMES_LAYOUT_FILE ${VIEWER_LINUX_BUILD}/frames/built_in_layout.bin)
+if(NOT EXISTS ${FRAMES_LAYOUT_FILE})
+  message(FATAL_ERROR "No rendered frames at ${FRAMES_LAYOUT_FILE}: build the Linux tree first "
+                      "and name it with -DVIEWER_LINUX_BUILD=")
+endif()
+configure_file(${FRAMES_LAYOUT_FILE} ${CMAKE_CURRENT_BINARY_DIR}/built_in_layout.bin COPYONLY)
+
+add_library(frame_reader STATIC
+  file_pages_windows.cpp
+  holder_set.cpp
+  jpeg_decoder_wic.cpp
+  layout_reader.cpp
+  pixel_block_windows.cpp
+)
+target_link_libraries(frame_reader PUBLIC frame_types PRIVATE windowscodecs ole32 uuid)
+
+add_library(frames STATIC built_in_layout.S built_in_layout.cpp)
+set_source_files_properties(built_in_layout.S PROPERTIES
+  OBJECT_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/built_in_layout.bin
+  COMPILE_OPTIONS "-Wa,-I${CMAKE_CURRENT_BINARY_DIR}")
+target_link_libraries(frames PUBLIC frame_reader)
+
+if(VIEWER_TESTS)
+  # The Linux decode of the same frames, by the Linux build's own dump_frames,
+  # for the WIC decode to be held to.
+  set(LINUX_FRAMES_DIR ${CMAKE_CURRENT_BINARY_DIR}/linux_frames)
+  add_test(NAME linux_frames
+           COMMAND ${VIEWER_LINUX_BUILD}/tests/dump_frames ${LINUX_FRAMES_DIR})
+  set_tests_properties(linux_frames PROPERTIES FIXTURES_SETUP linux_frames)
+  add_executable(frames_test built_in_frames_test.cpp layout_reader_test.cpp
+                             wic_decoding_test.cpp)
+  target_link_libraries(frames_test PRIVATE frames GTest::gtest_main)
+  target_compile_definitions(frames_test PRIVATE
+    LINUX_FRAMES_DIR="Z:${LINUX_FRAMES_DIR}")
+  viewer_add_tests(frames_test)
+  set_tests_properties(frames_test PROPERTIES FIXTURES_REQUIRED "wine_prefix;linux_frames")
+endif()
