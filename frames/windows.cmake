@@ -29,6 +29,7 @@ if(VIEWER_TESTS)
   # The Linux decode of the same frames, by the Linux build's own dump_frames,
   # for the WIC decode to be held to.
   set(LINUX_FRAMES_DIR ${CMAKE_CURRENT_BINARY_DIR}/linux_frames)
+  set(LINUX_FRAMES_DIR ${LINUX_FRAMES_DIR} PARENT_SCOPE)
   add_test(NAME linux_frames
            COMMAND ${VIEWER_LINUX_BUILD}/tests/dump_frames ${LINUX_FRAMES_DIR})
   set_tests_properties(linux_frames PROPERTIES FIXTURES_SETUP linux_frames)

@@ -6,6 +6,7 @@ Viewer    launches bimodulift-viewer on an X server, finds its window, reads
 WaylandViewer  the same for the viewer as a native client of a Weston: its
           client area is found in the compositor's output by its sunken edge.
 SwayViewer  the viewer as a client of a sway, found in its tree by pid.
+WindowsViewer  the Windows program under Wine, its window found by caption.
 
 The executable comes from the environment variable VIEWER, which CTest sets.
 """
@@ -246,3 +247,46 @@ class SwayViewer(Viewer):
         x, y = self.content_origin()
         return self.sway.grab((x - margin, y - margin, CLIENT_SIZE[0] + 2 * margin,
                                CLIENT_SIZE[1] + 2 * margin))
+
+
+class WindowsViewer(Viewer):
+    """One run of the Windows program under Wine on an X server, in the Wine
+    prefix `prefix`. With no window manager Wine maps the window's client
+    area alone as an X window, found by its caption; every Wine process of
+    the prefix is ended with the run."""
+
+    WINE = "/usr/lib/wine/wine64"
+    WINESERVER = "/usr/lib/wine/wineserver"
+
+    def __init__(self, server, program, prefix):
+        env = dict(server.env(), WINEPREFIX=prefix, WINEDEBUG="-all",
+                   WINEDLLOVERRIDES="mscoree,mshtml=")
+        super().__init__(server, executable=program, env=env)
+
+    def __enter__(self):
+        self.process = subprocess.Popen([self.WINE, self.executable], env=self._env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        text=True)
+        return self
+
+    def __exit__(self, *exc):
+        super().__exit__(*exc)
+        subprocess.run([self.WINESERVER, "-k"], env=self._env, capture_output=True)
+        subprocess.run([self.WINESERVER, "-w"], env=self._env, capture_output=True)
+        return False
+
+    def find_window(self, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise RuntimeError(f"the program ended with status {self.process.returncode}: "
+                                   f"{self.process.stderr.read()}")
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                    "^VELMORIX BimoduliftViewer"], env=self.server.env(),
+                                   capture_output=True, text=True, timeout=timeout)
+            ids = found.stdout.split()
+            if ids:
+                self.window = int(ids[0])
+                return self.window
+            time.sleep(0.02)
+        raise TimeoutError("the program's window did not appear")

@@ -1,0 +1,77 @@
+"""The Windows program under Wine on an X server of its own, as its user
+meets it, through the same harness as the Linux viewer: xdotool for keys and
+clicks, screenshots compared with the program's own decode of the frames
+(WIC's, written by dump_frames cross-built)."""
+
+import fcntl
+import os
+import unittest
+
+from frames import FRAMES_PER_MODE
+from user_view import ReferenceFrames, UserView, mode, step
+from viewer import WindowsViewer
+from x_server import XServer
+
+PROGRAM = os.environ["WINDOWS_VIEWER"]
+PREFIX = os.environ["WINE_PREFIX"]
+
+
+class WindowsViewerTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # One Wine session in the prefix at a time (tests/windows/under_wine.sh
+        # takes the same lock).
+        cls.lock = open(PREFIX + ".lock", "w")
+        fcntl.flock(cls.lock, fcntl.LOCK_EX)
+        cls.frames = ReferenceFrames()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.lock.close()
+
+    def started(self):
+        server = XServer().__enter__()
+        self.addCleanup(server.__exit__, None, None, None)
+        return UserView(self, server, self.frames, WindowsViewer(server, PROGRAM, PREFIX))
+
+    def test_runs_forward_through_mode_0(self):
+        view = self.started()
+        seen = view.watch_run()
+        view.assert_run(seen, +1)
+        self.assertEqual(mode(seen[-1]), 0, f"mode 0: {seen}")
+
+    def test_keys_hold_step_and_switch_the_mode(self):
+        view = self.started()
+        index = view.hold_where_distinct()
+        view.key("period")
+        ahead = view.steady(moved=True)
+        self.assertEqual(step(index, ahead), 1, f"'.' from {index} showed {ahead}")
+        view.key("slash")
+        self.assertEqual(view.steady(moved=True), index, "'/' steps back")
+        view.key("space")
+        self.assertEqual(view.steady(moved=True), (index + FRAMES_PER_MODE) % (2 * FRAMES_PER_MODE),
+                         "space: the same position in the other mode")
+        view.key("minus")
+        seen = view.watch_run()
+        view.assert_run(seen, -1)
+
+    def test_a_click_turns_pointer_stepping_on(self):
+        # Held, a click switches stepping on; the first move then steps one
+        # frame forward.
+        view = self.started()
+        start = view.hold_where_distinct()
+        view.viewer.click(320, 100)
+        view.viewer.move_to(320, 140)
+        self.assertEqual(step(start, view.steady(moved=True)), 1, "the first move steps forward")
+
+    def test_esc_and_a_double_click_end_it_with_status_0(self):
+        for name, action in (("Esc", lambda view: view.key("Escape")),
+                             ("double click", lambda view: view.viewer.double_click(320, 240))):
+            with self.subTest(name):
+                view = self.started()
+                ended = view.ended(lambda: action(view))
+                self.assertEqual(ended.status, 0, name)
+
+
+if __name__ == "__main__":
+    unittest.main()
