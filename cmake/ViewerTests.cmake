@@ -32,7 +32,8 @@ function(viewer_add_tests target)
   if(WIN32)
     add_test(NAME ${target} COMMAND ${VIEWER_UNDER_WINE} ${VIEWER_WINE_PREFIX}
                                     $<TARGET_FILE:${target}>)
-    set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS windows)
+    set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS windows
+                                              TIMEOUT 300)
   else()
     gtest_discover_tests(${target} ${ARGN})
   endif()

@@ -8,14 +8,11 @@
 namespace frames {
 
 void ReleaseFilePages(const void* begin, const void* end, PageSpan span) {
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto from = reinterpret_cast<std::uintptr_t>(begin);
-  const auto to = reinterpret_cast<std::uintptr_t>(end);
-  const std::uintptr_t first =
-      span == PageSpan::Inside ? (from + page - 1) / page * page : from / page * page;
-  const std::uintptr_t last =
-      span == PageSpan::Inside ? to / page * page : (to + page - 1) / page * page;
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+  const PageRange pages =
+      PagesOf(begin, end, span, static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)));
+  if (pages.last > pages.first) {
+    madvise(reinterpret_cast<void*>(pages.first), pages.last - pages.first, MADV_DONTNEED);
+  }
 }
 
 }  // namespace frames

@@ -32,7 +32,7 @@ if(VIEWER_TESTS)
   set(LINUX_FRAMES_DIR ${LINUX_FRAMES_DIR} PARENT_SCOPE)
   add_test(NAME linux_frames
            COMMAND ${VIEWER_LINUX_BUILD}/tests/dump_frames ${LINUX_FRAMES_DIR})
-  set_tests_properties(linux_frames PROPERTIES FIXTURES_SETUP linux_frames)
+  set_tests_properties(linux_frames PROPERTIES FIXTURES_SETUP linux_frames TIMEOUT 300)
   add_executable(frames_test built_in_frames_test.cpp layout_reader_test.cpp
                              wic_decoding_test.cpp)
   target_link_libraries(frames_test PRIVATE frames GTest::gtest_main)

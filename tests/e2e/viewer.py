@@ -47,23 +47,36 @@ class Viewer:
 
     # --- the window -------------------------------------------------------
 
-    def find_window(self, timeout=30):
-        """The id of the viewer's visible top-level window (mapped, and so is
-        every window above it: a window manager's frame too)."""
+    def _while_running(self, look, gap, timeout, where=""):
+        """What look() gives, tried every `gap` seconds until it gives
+        something other than None; fails at once where the viewer has ended,
+        and after `timeout` seconds naming `where` the window was looked for."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
                 raise RuntimeError(f"viewer ended with status {self.process.returncode}: "
                                    f"{self.process.stderr.read()}")
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                    str(self.process.pid)], env=self.server.env(),
-                                   capture_output=True, text=True, timeout=timeout)
+            found = look()
+            if found is not None:
+                return found
+            time.sleep(gap)
+        raise TimeoutError(f"the viewer's window did not appear{where}")
+
+    def _search(self):
+        """xdotool's search terms for the viewer's window: its process."""
+        return ["--pid", str(self.process.pid)]
+
+    def find_window(self, timeout=30):
+        """The id of the viewer's visible top-level window (mapped, and so is
+        every window above it: a window manager's frame too)."""
+        def look():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", *self._search()],
+                                   env=self.server.env(), capture_output=True, text=True,
+                                   timeout=timeout)
             ids = found.stdout.split()
-            if ids:
-                self.window = int(ids[0])
-                return self.window
-            time.sleep(0.02)
-        raise TimeoutError("the viewer's window did not appear")
+            return int(ids[0]) if ids else None
+        self.window = self._while_running(look, 0.02, timeout)
+        return self.window
 
     def property(self, name):
         """The value of a window property as xprop prints it after '='."""
@@ -158,18 +171,14 @@ class WaylandViewer(Viewer):
         """The client area's corner, once two grabs a little apart agree on
         it: until the compositor has told the client its output's scale, the
         first pictures may come at scale 1, enlarged by the compositor."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise RuntimeError(f"viewer ended with status {self.process.returncode}: "
-                                   f"{self.process.stderr.read()}")
+        def look():
             image = self.weston.grab()
             found = find_client(image, self.scale) if image is not None else None
             if found and found == self.origin:
                 return self.origin
             self.origin = found
-            time.sleep(0.1)
-        raise TimeoutError("the viewer's window did not appear in the compositor's output")
+            return None
+        return self._while_running(look, 0.1, timeout, " in the compositor's output")
 
     def device_screenshot(self):
         """The client area, found again where the window has moved (as a
@@ -222,17 +231,11 @@ class SwayViewer(Viewer):
 
     def find_window(self, timeout=30):
         """The viewer's view, once sway's tree has it."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise RuntimeError(f"viewer ended with status {self.process.returncode}: "
-                                   f"{self.process.stderr.read()}")
+        def look():
             self.view = next((v for v in self.sway.views() if v["pid"] == self.process.pid),
                              None)
-            if self.view:
-                return self.view
-            time.sleep(0.05)
-        raise TimeoutError("the viewer's window did not appear in sway's tree")
+            return self.view
+        return self._while_running(look, 0.05, timeout, " in sway's tree")
 
     def content_origin(self):
         """The content area's corner on the output: sway gives the window's
@@ -275,18 +278,5 @@ class WindowsViewer(Viewer):
         subprocess.run([self.WINESERVER, "-w"], env=self._env, capture_output=True)
         return False
 
-    def find_window(self, timeout=30):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                raise RuntimeError(f"the program ended with status {self.process.returncode}: "
-                                   f"{self.process.stderr.read()}")
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                    "^VELMORIX BimoduliftViewer"], env=self.server.env(),
-                                   capture_output=True, text=True, timeout=timeout)
-            ids = found.stdout.split()
-            if ids:
-                self.window = int(ids[0])
-                return self.window
-            time.sleep(0.02)
-        raise TimeoutError("the program's window did not appear")
+    def _search(self):
+        return ["--name", "^VELMORIX BimoduliftViewer"]
