@@ -24,9 +24,13 @@ double DpiFromResource(std::string_view text) {
   return dpi;
 }
 
-int FittingScale(int wanted, int usable_width, int usable_height) {
+int FittingScale(int wanted, int usable_width, int usable_height, int frame_width,
+                 int frame_height) {
   for (int s = wanted; s > 1; --s) {
-    if (ClientWidth * s <= usable_width && ClientHeight * s <= usable_height) return s;
+    if (ClientWidth * s + frame_width <= usable_width &&
+        ClientHeight * s + frame_height <= usable_height) {
+      return s;
+    }
   }
   return 1;
 }

@@ -27,6 +27,7 @@ TEST(DesktopScale, FallsBackToTheLargestScaleThatFitsTheUsableArea) {
   const struct {
     const char* name;
     int wanted, width, height, want;
+    int frame_width = 0, frame_height = 0;
   } cases[] = {
       {"3840 x 2160 at 200 %", 2, 3840, 2160, 2},
       {"exactly the client area at 2", 2, 1286, 968, 2},
@@ -36,10 +37,13 @@ TEST(DesktopScale, FallsBackToTheLargestScaleThatFitsTheUsableArea) {
       {"400 % on a screen that takes 3", 4, 2560, 1600, 3},
       {"a screen smaller than the window keeps 1", 2, 640, 480, 1},
       {"scale 1 stays 1", 1, 3840, 2160, 1},
+      {"client and frame exactly fill the area at 2", 2, 1302, 1014, 2, 16, 46},
+      {"the frame's one column too many for 2", 2, 1301, 1014, 1, 16, 46},
+      {"the caption's one row too many for 2", 2, 1302, 1013, 1, 16, 46},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FittingScale(c.wanted, c.width, c.height), c.want);
+    EXPECT_EQ(FittingScale(c.wanted, c.width, c.height, c.frame_width, c.frame_height), c.want);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "app/desktop/ending.h"
 #include "frames/layout_format.h"
@@ -33,6 +34,13 @@ void PresentingDesktop::Fatal(std::string_view what) {
 
 void PresentingDesktop::ShowFatal(std::string_view what) {
   PrintFatal(what);
+}
+
+Rect PresentingDesktop::PresentWhenDue(const PixelTarget& target, int scale) {
+  using Clock = Presentation::Clock;
+  const auto wait = Shown().WaitBefore(Clock::now());
+  if (wait > Clock::duration::zero()) std::this_thread::sleep_for(wait);
+  return Shown().Present(target, scale, Clock::now());
 }
 
 void PresentingDesktop::TakeHolders(const HolderFactory& make_holders) {

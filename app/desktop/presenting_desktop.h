@@ -39,6 +39,10 @@ class PresentingDesktop : public Desktop {
 
   Presentation& Shown() { return presentation_; }
   const Presentation& Shown() const { return presentation_; }
+  // Waits, on the steady clock, until the pacer lets the next picture go,
+  // then presents it into `target`; the device rectangle to send. For a
+  // desktop that paces itself rather than by its compositor's frame events.
+  Rect PresentWhenDue(const PixelTarget& target, int scale);
 
   // Shows `what` went wrong where the user will see it, before the process
   // ends: one line on the standard error.

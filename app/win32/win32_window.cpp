@@ -4,9 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "app/desktop/desktop_scale.h"
 #include "app/desktop/ending.h"
@@ -58,15 +56,10 @@ ClickReach UsersDoubleClick() {
 }  // namespace
 
 int ScaleFor(int dpi, RECT work) {
-  const int wanted = ScaleForDpi(dpi);
-  for (int s = wanted; s > 1; --s) {
-    const RECT frame = FrameFor(s, static_cast<UINT>(dpi));
-    if (frame.right - frame.left <= work.right - work.left &&
-        frame.bottom - frame.top <= work.bottom - work.top) {
-      return s;
-    }
-  }
-  return 1;
+  const RECT frame = FrameFor(1, static_cast<UINT>(dpi));
+  return FittingScale(ScaleForDpi(dpi), work.right - work.left, work.bottom - work.top,
+                      frame.right - frame.left - ClientWidth,
+                      frame.bottom - frame.top - ClientHeight);
 }
 
 Win32Window::Win32Window(const DesktopOptions& options, HINSTANCE instance)
@@ -245,10 +238,7 @@ void Win32Window::UseScale(int scale) {
 }
 
 void Win32Window::Present() {
-  using Clock = Presentation::Clock;
-  const auto wait = Shown().WaitBefore(Clock::now());
-  if (wait > Clock::duration::zero()) std::this_thread::sleep_for(wait);
-  const Rect changed = Shown().Present(target_, scale_, Clock::now());
+  const Rect changed = PresentWhenDue(target_, scale_);
   // Minimised, nothing of the window shows: the picture waits in the DIB
   // for the WM_PAINT that restoring brings.
   if (IsIconic(window_) || changed.w <= 0 || changed.h <= 0) return;

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "app/desktop/desktop_scale.h"
 #include "app/desktop/ending.h"
@@ -127,10 +126,7 @@ void X11Window::ClearWindow() {
 }
 
 void X11Window::Present() {
-  using Clock = Presentation::Clock;
-  const auto wait = Shown().WaitBefore(Clock::now());
-  if (wait > Clock::duration::zero()) std::this_thread::sleep_for(wait);
-  image_->Put(window_, gc_, Shown().Present(image_->Target(), scale_, Clock::now()));
+  image_->Put(window_, gc_, PresentWhenDue(image_->Target(), scale_));
   if (image_->Shared()) {
     // The next picture is drawn into the memory the server reads this one
     // from: wait until it has taken it.
