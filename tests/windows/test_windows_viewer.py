@@ -3,11 +3,13 @@ meets it, through the same harness as the Linux viewer: xdotool for keys and
 clicks, screenshots compared with the program's own decode of the frames
 (WIC's, written by dump_frames cross-built)."""
 
+import contextlib
 import fcntl
 import os
 import unittest
 
 from frames import FRAMES_PER_MODE
+from launch_start import assert_starts_at_frame_0_then_runs_forward
 from user_view import ReferenceFrames, UserView, mode, step
 from viewer import WindowsViewer
 from x_server import XServer
@@ -33,6 +35,21 @@ class WindowsViewerTest(unittest.TestCase):
         server = XServer().__enter__()
         self.addCleanup(server.__exit__, None, None, None)
         return UserView(self, server, self.frames, WindowsViewer(server, PROGRAM, PREFIX))
+
+    @contextlib.contextmanager
+    def launched(self):
+        with XServer() as server, WindowsViewer(server, PROGRAM, PREFIX):
+            yield server
+
+    def test_first_frame_is_frame_0_then_mode_0_frames_follow_in_order(self):
+        # Wine places the window where Windows would, centred on the work
+        # area with its caption and frame around the client area; one launch
+        # finds where that puts the client area on a fresh server, and the
+        # launches watched from their start look there.
+        with XServer() as server, WindowsViewer(server, PROGRAM, PREFIX) as viewer:
+            viewer.find_window()
+            origin = viewer.geometry()[:2]
+        assert_starts_at_frame_0_then_runs_forward(self, self.frames, self.launched, origin)
 
     def test_runs_forward_through_mode_0(self):
         view = self.started()
