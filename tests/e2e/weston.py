@@ -44,6 +44,14 @@ class Weston:
             # output, where the panel would cover the client's top edge.
             ini.write("[shell]\nanimation=none\nstartup-animation=none\n"
                       "close-animation=none\nfocus-animation=none\npanel-position=none\n")
+        # Weston's X11 backend follows the X pointer by its moves from where
+        # it last entered the output's window. A window mapped under the
+        # pointer may get that entry before Weston's seat exists, leaving
+        # Weston's pointer off by the difference for good; from the screen's
+        # far corner (outside the window wherever it fits on the screen) the
+        # first move in, park_pointer's, is an entry Weston sees.
+        width, height = self.server.screen
+        self.server.run("xdotool", "mousemove", str(width - 1), str(height - 1))
         self._process = subprocess.Popen(
             ["weston", f"--config={config}", "--backend=x11-backend.so", f"--socket={self.socket}",
              f"--width={self.size[0]}", f"--height={self.size[1]}", f"--scale={self.scale}",
