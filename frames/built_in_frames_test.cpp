@@ -139,8 +139,7 @@ class BuiltInFrames : public testing::Test {
     const Picture& pb = Frame(b);
     long total = 0;
     for (int y = 0; y < pa.height; ++y) {
-      for (int x = 0; x < pa.width * 4; ++x) {
-        if (x % 4 == 3) continue;
+      for (int x = 0; x < pa.width * BytesPerPixel; ++x) {
         total += std::abs(pa.pixels[y * pa.pitch + x] - pb.pixels[y * pb.pitch + x]);
       }
     }
@@ -216,14 +215,10 @@ TEST_F(BuiltInFrames, SizesInRangeAndNoTwoFilesAlike) {
   EXPECT_EQ(distinct.size(), 36u);
 }
 
-TEST_F(BuiltInFrames, DecodedPixelsHaveTheirPaddingByteSet) {
+TEST_F(BuiltInFrames, PicturesAreHeldAtThreeBytesAPixel) {
   for (int i = 0; i < FrameCount; ++i) {
     const Picture& p = Frame(i);
-    int wrong = 0;
-    for (int y = 0; y < p.height; ++y) {
-      for (int x = 0; x < p.width; ++x) wrong += p.pixels[y * p.pitch + x * 4 + 3] != 0xFF;
-    }
-    EXPECT_EQ(wrong, 0) << i;
+    EXPECT_EQ(p.pitch, FrameWidth * 3) << i;
   }
 }
 
@@ -261,7 +256,7 @@ double CornerCovered(const Picture& p) {
   int total = 0;
   for (int y = 0; y < CornerReach; ++y) {
     for (int x = 0; x + y < CornerReach; ++x) {
-      const std::uint8_t* px = p.pixels + y * p.pitch + x * 4;
+      const std::uint8_t* px = p.pixels + y * p.pitch + x * BytesPerPixel;
       covered += std::max({px[0], px[1], px[2]}) > 24;
       ++total;
     }

@@ -45,7 +45,7 @@ void JpegDecoder::Decode(std::span<const std::uint8_t> jpeg, const std::string& 
                       " x " + std::to_string(FrameHeight));
   }
   if (tjDecompress2(handle_.get(), jpeg.data(), size, pixels, FrameWidth, pitch, FrameHeight,
-                    TJPF_BGRX, TJFLAG_ACCURATEDCT) != 0) {
+                    TJPF_BGR, TJFLAG_ACCURATEDCT) != 0) {
     Fail(holder, handle_.get(), "picture data does not decode");
   }
 }

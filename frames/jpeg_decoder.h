@@ -1,5 +1,5 @@
 // JPEG decoder: decodes one frame's JPEG file at a time straight into its
-// place in the pixel block, as B, G, R, X bytes. One decoder serves one
+// place in the pixel block, as B, G, R bytes. One decoder serves one
 // thread; it keeps its decompressor between frames, so a worker that decodes
 // many frames sets one up once.
 //

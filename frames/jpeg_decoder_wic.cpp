@@ -91,10 +91,11 @@ void JpegDecoder::Decode(std::span<const std::uint8_t> jpeg, const std::string& 
                       " x " + std::to_string(height) + ", not " + std::to_string(FrameWidth) +
                       " x " + std::to_string(FrameHeight));
   }
-  // B, G, R and an opaque fourth byte, as the pictures hold them.
+  // B, G, R, as the pictures hold them: the JPEG decoder's own format, so
+  // the converter passes the rows through.
   Com<IWICFormatConverter> converter;
   Check(factory->CreateFormatConverter(converter.put()), holder, "no pixel converter");
-  Check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+  Check(converter->Initialize(frame.get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone,
                               nullptr, 0.0, WICBitmapPaletteTypeCustom),
         holder, "picture data does not decode");
   Check(converter->CopyPixels(nullptr, static_cast<UINT>(pitch),

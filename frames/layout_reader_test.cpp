@@ -71,7 +71,8 @@ Entry& Named(std::vector<Entry>& entries, const std::string& name) {
 
 bool SamePixels(const Picture& a, const Picture& b) {
   for (int y = 0; y < FrameHeight; ++y) {
-    if (std::memcmp(a.pixels + y * a.pitch, b.pixels + y * b.pitch, FrameWidth * 4) != 0) {
+    if (std::memcmp(a.pixels + y * a.pitch, b.pixels + y * b.pitch, FrameWidth * BytesPerPixel) !=
+        0) {
       return false;
     }
   }
@@ -160,10 +161,10 @@ TEST(HolderSetDecode, PicturesLieInOneBlockAndSurviveAMove) {
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % Boundary, 0u);
   for (int k = 1; k <= FrameCount; ++k) {
     const Picture& p = first.Holder(k);
-    EXPECT_EQ(p.pixels, start + static_cast<std::size_t>(k - 1) * 640 * 480 * 4) << k;
+    EXPECT_EQ(p.pixels, start + static_cast<std::size_t>(k - 1) * 640 * 480 * 3) << k;
     EXPECT_EQ(p.width, 640);
     EXPECT_EQ(p.height, 480);
-    EXPECT_EQ(p.pitch, 640 * 4);
+    EXPECT_EQ(p.pitch, 640 * 3);
   }
   const HolderSet moved = std::move(first);
   EXPECT_EQ(moved.Holder(1).pixels, start);

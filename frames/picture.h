@@ -2,8 +2,9 @@
 //
 // Invariants:
 //  1. `pixels` points at `height` rows of `pitch` bytes each; every row holds
-//     `width` pixels of four bytes in the memory order B, G, R, X (the fourth
-//     byte is padding, written as 0xFF).
+//     `width` pixels of three bytes in the memory order B, G, R. No byte is
+//     padding: the 36 pictures are the program's memory, and a fourth byte
+//     a pixel would be a quarter of it holding nothing.
 //  2. A Picture is a view: it never owns its pixels. The holder that decoded
 //     them keeps them alive until the process ends.
 #pragma once
@@ -14,7 +15,7 @@ namespace frames {
 
 inline constexpr int FrameWidth = 640;
 inline constexpr int FrameHeight = 480;
-inline constexpr int BytesPerPixel = 4;
+inline constexpr int BytesPerPixel = 3;
 
 struct Picture {
   const std::uint8_t* pixels = nullptr;

@@ -70,7 +70,6 @@ TEST(WicDecoding, EveryFrameMatchesTheLinuxDecodeOfTheSameData) {
           total += d;
           beyond_near += d > NearDifference ? 1 : 0;
         }
-        EXPECT_EQ(windows[3], 0xFF) << "frame " << k - 1 << " at " << x << "," << y;
       }
     }
     const double samples = FrameWidth * FrameHeight * 3;

@@ -84,8 +84,8 @@ TEST_F(FrameSet, ModesDifferOnlyWhereTheTopPieceIs) {
       for (int x = 0; x < a.width; ++x) {
         if (affected[static_cast<std::size_t>(y * a.width + x)]) continue;
         ++compared;
-        const std::uint8_t* pa = a.pixels + y * a.pitch + x * 4;
-        const std::uint8_t* pb = b.pixels + y * b.pitch + x * 4;
+        const std::uint8_t* pa = a.pixels + y * a.pitch + x * frames::BytesPerPixel;
+        const std::uint8_t* pb = b.pixels + y * b.pitch + x * frames::BytesPerPixel;
         differing += !std::equal(pa, pa + 3, pb);
       }
     }

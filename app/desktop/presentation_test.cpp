@@ -101,7 +101,7 @@ TEST(PresentationAssign, RecordsADrawablePictureAndRefusesOthers) {
       {"no pixels", {nullptr, 4, 3, 16}},
       {"no width", {row.data(), 0, 3, 16}},
       {"no height", {row.data(), 4, 0, 16}},
-      {"rows too short", {row.data(), 4, 1, 12}},
+      {"rows a byte too short", {row.data(), 4, 1, 4 * frames::BytesPerPixel - 1}},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);

@@ -27,7 +27,32 @@ const wl_buffer_listener BufferListener{Released};
   EndWith(EXIT_FAILURE);
 }
 
+// Three-byte rows are padded to a multiple of 12 bytes: whole 32-bit words,
+// which a compositor's GL upload takes for granted (its rows are aligned to
+// 4 bytes), and whole pixels, which it counts its row length in.
+int StrideFor(ShmFormat format, int width) {
+  return format == ShmFormat::Rgb888 ? (width * 3 + 11) / 12 * 12 : width * 4;
+}
+
 }  // namespace
+
+std::uint32_t WaylandCode(ShmFormat format) {
+  switch (format) {
+    case ShmFormat::Argb8888:
+      return WL_SHM_FORMAT_ARGB8888;
+    case ShmFormat::Rgb888:
+      return WL_SHM_FORMAT_RGB888;
+    case ShmFormat::Xrgb8888:
+      break;
+  }
+  return WL_SHM_FORMAT_XRGB8888;
+}
+
+void ShmBuffers::SetFormat(ShmFormat format) {
+  if (format == format_) return;
+  Drop();
+  format_ = format;
+}
 
 ShmBuffer* ShmBuffers::Acquire(int width, int height) {
   if (!buffers_.empty() &&
@@ -41,7 +66,7 @@ ShmBuffer* ShmBuffers::Acquire(int width, int height) {
     return nullptr;
   }
 
-  const int stride = width * 4;
+  const int stride = StrideFor(format_, width);
   const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
   const int fd = memfd_create("bimodulift-surface", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) NoMemory("memfd_create");
@@ -55,15 +80,15 @@ ShmBuffer* ShmBuffers::Acquire(int width, int height) {
   fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
   wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<std::int32_t>(size));
   auto made = std::make_unique<ShmBuffer>();
-  made->buffer = wl_shm_pool_create_buffer(
-      pool, 0, width, height, stride,
-      alpha_ == PixelAlpha::Used ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888);
+  made->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WaylandCode(format_));
   // The buffer keeps the memory; neither the pool nor the file is needed.
   wl_shm_pool_destroy(pool);
   close(fd);
   made->pixels = static_cast<std::uint8_t*>(pixels);
   made->width = width;
   made->height = height;
+  made->stride = stride;
+  made->layout = format_ == ShmFormat::Rgb888 ? PixelLayout::Bgr24 : PixelLayout::Bgrx32;
   wl_buffer_add_listener(made->buffer, &BufferListener, made.get());
   buffers_.push_back(std::move(made));
   return buffers_.back().get();
@@ -80,7 +105,7 @@ void ShmBuffers::Drop() {
     // A buffer the compositor still shows stays on the screen: destroying
     // our handle does not take the memory from the compositor's own mapping.
     wl_buffer_destroy(b->buffer);
-    munmap(b->pixels, static_cast<std::size_t>(b->width) * static_cast<std::size_t>(b->height) * 4);
+    munmap(b->pixels, static_cast<std::size_t>(b->stride) * static_cast<std::size_t>(b->height));
   }
   buffers_.clear();
 }

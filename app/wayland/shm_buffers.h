@@ -1,8 +1,7 @@
 // The window's pixels in memory the compositor shares: a small pool of
-// wl_shm buffers in XRGB8888 (bytes B, G, R, X, the frames' own order) or,
-// for the pointer's arrow, ARGB8888, each in a memory file of its own; a
-// buffer of another size (another scale, a maximized window) replaces the
-// whole pool.
+// wl_shm buffers, each in a memory file of its own, in one of three formats
+// (ShmFormat); a buffer of another size (another scale, a maximized window)
+// or format replaces the whole pool.
 //
 // A buffer the compositor holds (attached and committed, not yet released)
 // is never drawn into: Acquire hands out only free ones, making a new one
@@ -13,8 +12,8 @@
 // keeps it longer.
 //
 // Invariants:
-//  1. Every buffer of the pool has the size the last Acquire asked for;
-//     asking for another size drops the others first.
+//  1. Every buffer of the pool has the size the last Acquire asked for and
+//     the format last set; asking for another drops the others first.
 //  2. At most MaxBuffers exist; Acquire returns null when all of them are
 //     held.
 //  3. A buffer's `stale` is the device rectangle in which it may differ from
@@ -42,20 +41,30 @@ struct ShmBuffer {
   bool held = false;  // by the compositor, between commit and release
   bool fresh = true;  // nothing drawn in it yet
   Rect stale{};
+  int stride = 0;  // bytes from one row to the next
+  PixelLayout layout = PixelLayout::Bgrx32;
 
-  PixelTarget Target() const { return {pixels, width, height, width * 4}; }
+  PixelTarget Target() const { return {pixels, width, height, stride, layout}; }
 };
 
-// How the fourth byte of each pixel counts: padding (XRGB8888), or the
-// pixel's opacity, the colours premultiplied by it (ARGB8888).
-enum class PixelAlpha { Ignored, Used };
+// The buffers' wl_shm format, each named by its memory order:
+//  - Xrgb8888: B, G, R and a padding byte; every compositor takes it;
+//  - Argb8888: B, G, R and the pixel's opacity, the colours premultiplied
+//    by it (the pointer's arrow);
+//  - Rgb888: B, G, R, the frames' own three bytes, where the compositor
+//    offers it (wl_shm names formats by a 24-bit little-endian word, read
+//    from the top: R, G, B; its BGR888 is R, G, B in memory).
+enum class ShmFormat { Xrgb8888, Argb8888, Rgb888 };
+
+// The wl_shm format code of `format`.
+std::uint32_t WaylandCode(ShmFormat format);
 
 class ShmBuffers {
  public:
   static constexpr int MaxBuffers = 2;
 
-  explicit ShmBuffers(wl_shm* shm, PixelAlpha alpha = PixelAlpha::Ignored)
-      : shm_(shm), alpha_(alpha) {}
+  explicit ShmBuffers(wl_shm* shm, ShmFormat format = ShmFormat::Xrgb8888)
+      : shm_(shm), format_(format) {}
   ShmBuffers(const ShmBuffers&) = delete;
   ShmBuffers& operator=(const ShmBuffers&) = delete;
   ~ShmBuffers() { Drop(); }
@@ -64,6 +73,9 @@ class ShmBuffers {
   // is free, or null where MaxBuffers are all held. Ends the process with
   // one line where memory for a new one cannot be had.
   ShmBuffer* Acquire(int width, int height);
+  // Makes buffers of `format` from now on.
+  void SetFormat(ShmFormat format);
+  ShmFormat Format() const { return format_; }
   int Count() const { return static_cast<int>(buffers_.size()); }
   // Every buffer but `drawn` may now differ from it in `r`.
   void Drawn(const ShmBuffer* drawn, Rect r);
@@ -72,7 +84,7 @@ class ShmBuffers {
 
  private:
   wl_shm* shm_;
-  PixelAlpha alpha_;
+  ShmFormat format_;
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;
 };
 

@@ -399,6 +399,61 @@ TEST_F(WaylandProtocolTest, AnOutputsNewScaleTakesEffectAtItsDoneWithTheArrow) {
   EXPECT_EQ(std::count(all.begin(), all.end(), set), 2) << "the arrow set again at scale 2";
 }
 
+// The window's buffers are in the frames' own B, G, R bytes (RGB888) where
+// the compositor offers that format, else in XRGB8888; BGR888, the same
+// three bytes in the other order, is no use. Whatever the format, the
+// compositor reads the pixels the surface should show, at scale 1 and 2,
+// in the first picture (drawn whole) and the next (its changes only).
+TEST(WaylandShmFormat, BuffersAreInTheFramesOwnBytesWhereOfferedAndShowTheirPictures) {
+  const struct {
+    const char* name;
+    std::vector<std::uint32_t> offered;
+    int scale;
+    std::uint32_t format;
+  } cases[] = {
+      {"only the two every compositor offers", {}, 1, WL_SHM_FORMAT_XRGB8888},
+      {"RGB888 offered", {WL_SHM_FORMAT_RGB888}, 1, WL_SHM_FORMAT_RGB888},
+      {"RGB888 offered, at scale 2", {WL_SHM_FORMAT_RGB888}, 2, WL_SHM_FORMAT_RGB888},
+      {"only BGR888 offered", {WL_SHM_FORMAT_BGR888}, 1, WL_SHM_FORMAT_XRGB8888},
+      {"XRGB8888 at scale 2", {}, 2, WL_SHM_FORMAT_XRGB8888},
+      {"both three-byte orders offered",
+       {WL_SHM_FORMAT_BGR888, WL_SHM_FORMAT_RGB888},
+       1,
+       WL_SHM_FORMAT_RGB888},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingCompositor compositor;
+    for (const std::uint32_t format : c.offered) compositor.OfferShmFormat(format);
+    compositor.AddOutput(60000, c.scale);
+    compositor.Announce();
+    Recorder recorder;
+    const std::unique_ptr<Desktop> window = OpenWaylandWindow(
+        DesktopOptions{}, [] { return std::make_unique<FixtureHolders>(640, 480); });
+    ASSERT_NE(window, nullptr);
+    window->ShowWindow();
+    const auto give_up = Clock::now() + Patience;
+    for (int k = 1; k <= 2; ++k) {
+      window->AssignPicture(window->HolderPicture(k));
+      while (compositor.CommittedBuffers().size() < static_cast<std::size_t>(k) &&
+             Clock::now() < give_up) {
+        window->PumpEvents(recorder);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      const std::vector<RecordingCompositor::Committed> committed = compositor.CommittedBuffers();
+      ASSERT_EQ(committed.size(), static_cast<std::size_t>(k)) << "picture " << k;
+      const RecordingCompositor::Committed& last = committed.back();
+      EXPECT_EQ(last.format, c.format) << "picture " << k;
+      ASSERT_TRUE(last.read) << "picture " << k;
+      const app::testing::FixturePicture picture(640, 480, static_cast<std::uint8_t>(k));
+      const Rgb want = app::testing::ExpectedClientPixel(
+          picture, RecordingCompositor::SampleX / c.scale, RecordingCompositor::SampleY / c.scale);
+      EXPECT_EQ(last.pixel, want) << "picture " << k << ": red " << int{last.pixel.r} << " green "
+                                  << int{last.pixel.g} << " blue " << int{last.pixel.b};
+    }
+  }
+}
+
 // A compositor that offers xdg-decoration may still answer client side:
 // the window then takes libdecor's decorations (a bare window could be
 // neither moved nor closed with the pointer) and shows its pictures in

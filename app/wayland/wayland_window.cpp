@@ -33,13 +33,14 @@ int ButtonBit(std::uint32_t button) {
   }
 }
 
-// Copies device rectangle `r` of one buffer into another of the same size.
+// Copies device rectangle `r` of one buffer into another of the same size
+// and format.
 void CopyRect(const ShmBuffer& from, ShmBuffer& to, Rect r) {
-  const int pitch = from.width * 4;
+  const auto bytes = static_cast<std::size_t>(BytesPerPixel(from.layout));
   for (int y = r.y; y < r.y + r.h; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) +
-                           static_cast<std::size_t>(r.x) * 4;
-    std::memcpy(to.pixels + at, from.pixels + at, static_cast<std::size_t>(r.w) * 4);
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(from.stride) +
+                           static_cast<std::size_t>(r.x) * bytes;
+    std::memcpy(to.pixels + at, from.pixels + at, static_cast<std::size_t>(r.w) * bytes);
   }
 }
 
@@ -66,6 +67,7 @@ struct WaylandWindow::Callbacks {
           wl_registry_bind(registry, name, &wl_compositor_interface, 4));
     } else if (named == wl_shm_interface.name) {
       w.shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+      wl_shm_add_listener(w.shm_, &ShmListener, data);
     } else if (named == wl_seat_interface.name && w.seat_ == nullptr) {
       // Version 5: the key repeat's rate and the pointer's frames.
       w.seat_version_ = std::min(version, 5u);
@@ -100,6 +102,13 @@ struct WaylandWindow::Callbacks {
     w.FollowOutputs();
   }
   static constexpr wl_registry_listener RegistryListener{Global, GlobalRemove};
+
+  // --- Shared memory ---
+  static void ShmFormatOffered(void* data, wl_shm* /*shm*/, std::uint32_t format) {
+    // The frames' own three bytes a pixel: rows copied as they are.
+    if (format == WaylandCode(ShmFormat::Rgb888)) Of(data).UseShmFormat(ShmFormat::Rgb888);
+  }
+  static constexpr wl_shm_listener ShmListener{ShmFormatOffered};
 
   // --- Outputs ---
   static void Geometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
@@ -296,7 +305,7 @@ void WaylandWindow::Create() {
   }
   surface_ = wl_compositor_create_surface(compositor_);
   wl_surface_add_listener(surface_, &Callbacks::SurfaceListener, this);
-  buffers_ = std::make_unique<ShmBuffers>(shm_);
+  buffers_ = std::make_unique<ShmBuffers>(shm_, shm_format_);
   cursor_ = std::make_unique<PointerCursor>(compositor_, shm_);
 
   // One decoration path: the compositor's where it offers them, else
@@ -392,6 +401,15 @@ void WaylandWindow::Configured(WindowSize named, WindowSize window) {
   if (window == window_size_) return;
   window_size_ = window;
   buffers_->Drop();
+  front_ = nullptr;
+}
+
+void WaylandWindow::UseShmFormat(ShmFormat format) {
+  shm_format_ = format;
+  if (buffers_ == nullptr || buffers_->Format() == format) return;
+  // The compositors announce their formats as wl_shm is bound, before the
+  // first buffer; a later announcement draws the surface anew.
+  buffers_->SetFormat(format);
   front_ = nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The Wayland desktop's window: one wl_surface as a fixed-size toplevel
 // whose whole area is the display surface Picture1, drawn by the shared
-// Presentation into wl_shm buffers.
+// Presentation into wl_shm buffers: in the frames' own three bytes a pixel
+// (RGB888) where the compositor offers that format, else in XRGB8888.
 //
 // Geometry, scale and input follow the rules every desktop shares
 // (app/desktop): 643 x 484 logical pixels, not resizable, titled with the
@@ -120,6 +121,8 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   void CommitDue() override;
   void DecorationsLeftToClient() override { decorate_here_ = true; }
   void Redecorate();
+  // Draws into buffers of `format` from the next picture on.
+  void UseShmFormat(ShmFormat format);
 
   ToplevelLook Look() const {
     return {WindowCaption, options_.window_class, ClientWidth, ClientHeight};
@@ -149,6 +152,9 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
+  // The window's buffers' format: the frames' own three bytes where the
+  // compositor offers them, else XRGB8888, which every compositor takes.
+  ShmFormat shm_format_ = ShmFormat::Xrgb8888;
   wl_seat* seat_ = nullptr;
   std::uint32_t seat_version_ = 0;
   std::uint32_t seat_name_ = 0;  // the seat's global

@@ -218,7 +218,9 @@ void Win32Window::UseScale(int scale) {
   info.bmiHeader.biWidth = ClientWidth * scale;
   info.bmiHeader.biHeight = -ClientHeight * scale;  // top-down, as the core draws
   info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  // 24 bits: the frames' own B, G, R bytes, so that a picture row at scale 1
+  // is one copy; GDI converts to the screen's format as it blits.
+  info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -232,8 +234,10 @@ void Win32Window::UseScale(int scale) {
   }
   dib_ = dib;
   scale_ = scale;
-  target_ = {static_cast<std::uint8_t*>(bits), ClientWidth * scale, ClientHeight * scale,
-             ClientWidth * scale * 4};
+  // A DIB's rows are padded to whole 32-bit words.
+  const int pitch = (ClientWidth * scale * 3 + 3) / 4 * 4;
+  target_ = {static_cast<std::uint8_t*>(bits), ClientWidth * scale, ClientHeight * scale, pitch,
+             PixelLayout::Bgr24};
   Shown().DrawSurface(target_, scale_);
 }
 

@@ -1,6 +1,7 @@
 // The Windows desktop's window: one fixed-size top-level window whose whole
 // client area is the display surface Picture1, drawn by the shared
-// Presentation into a 32-bit top-down DIB section and blitted to the screen.
+// Presentation into a 24-bit top-down DIB section (the frames' own B, G, R
+// bytes) and blitted to the screen.
 //
 // Geometry, scale and input follow the rules every desktop shares
 // (app/desktop): a client area of 643 x 484 logical pixels in a frame with a

@@ -25,7 +25,7 @@ PixelFormat::Channel PixelFormat::FromMask(unsigned long mask, bool& served) {
   return channel;
 }
 
-bool PixelFormat::FramesOwn() const {
+bool PixelFormat::Bgrx() const {
   return served_ && red_.shift == 16 && red_.bits == 8 && green_.shift == 8 && green_.bits == 8 &&
          blue_.shift == 0 && blue_.bits == 8;
 }

@@ -30,9 +30,10 @@ class PixelFormat {
 
   // Whether every mask is one run of 1 to 16 bits.
   bool Served() const { return served_; }
-  // Whether pixels are the frames' own B, G, R, X bytes read as a 32-bit
-  // little-endian word: nothing to convert.
-  bool FramesOwn() const;
+  // Whether pixels are B, G, R, X bytes read as a 32-bit little-endian
+  // word: the layout the frames' B, G, R bytes are widened into as they are
+  // drawn, with nothing to convert afterwards.
+  bool Bgrx() const;
   std::uint32_t Pixel(std::uint8_t r, std::uint8_t g, std::uint8_t b) const;
 
  private:

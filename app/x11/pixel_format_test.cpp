@@ -51,11 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"Depth30One", Depth30, 1, 1, 1, (4u << 20) | (4u << 10) | 4u}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PixelFormat, OnlyTheFramesOwnLayoutNeedsNoConversion) {
-  EXPECT_TRUE(PixelFormat(Depth24).FramesOwn());
-  EXPECT_FALSE(PixelFormat(Depth24Rgb).FramesOwn());
-  EXPECT_FALSE(PixelFormat(Depth16).FramesOwn());
-  EXPECT_FALSE(PixelFormat(Depth30).FramesOwn());
+TEST(PixelFormat, OnlyTheBgrxLayoutIsDrawnDirectly) {
+  EXPECT_TRUE(PixelFormat(Depth24).Bgrx());
+  EXPECT_FALSE(PixelFormat(Depth24Rgb).Bgrx());
+  EXPECT_FALSE(PixelFormat(Depth16).Bgrx());
+  EXPECT_FALSE(PixelFormat(Depth30).Bgrx());
 }
 
 TEST(PixelFormat, MasksThatAreNoSingleRunAreNotServed) {

@@ -15,9 +15,10 @@
 namespace app::x11 {
 namespace {
 
-// Whether the image can be drawn into as it is, or through a conversion.
-bool SameAsFrames(const XImage* image, const PixelFormat& format) {
-  return format.FramesOwn() && image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+// Whether the frames can be drawn into the image as they are widened (B, G,
+// R, X words), or only through a conversion.
+bool DrawnDirectly(const XImage* image, const PixelFormat& format) {
+  return format.Bgrx() && image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
 }
 
 bool Convertible(const XImage* image) {
@@ -45,9 +46,9 @@ std::unique_ptr<WindowImage> WindowImage::Create(Display* display, Visual* visua
       !image->CreatePlain(visual, depth, width, height)) {
     return nullptr;
   }
-  if (!SameAsFrames(image->image_, format)) {
+  if (!DrawnDirectly(image->image_, format)) {
     if (!Convertible(image->image_)) return nullptr;
-    image->drawing_.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    image->drawing_.assign(static_cast<std::size_t>(width) * height * DrawingBytes, 0);
     for (int v = 0; v < 256; ++v) {
       const auto c = static_cast<std::uint8_t>(v);
       image->place_[0][static_cast<std::size_t>(v)] = format.Pixel(0, 0, c);
@@ -71,10 +72,10 @@ WindowImage::~WindowImage() {
 PixelTarget WindowImage::Target() const {
   if (Converts()) {
     return {const_cast<std::uint8_t*>(drawing_.data()), image_->width, image_->height,
-            image_->width * 4};
+            image_->width * DrawingBytes, PixelLayout::Bgr24};
   }
   return {reinterpret_cast<std::uint8_t*>(image_->data), image_->width, image_->height,
-          image_->bytes_per_line};
+          image_->bytes_per_line, PixelLayout::Bgrx32};
 }
 
 void WindowImage::Put(Window window, GC gc, Rect r) {
@@ -94,9 +95,10 @@ void WindowImage::Convert(Rect r) {
   const bool swap =
       image_->byte_order != (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
   for (int y = r.y; y < r.y + r.h; ++y) {
-    const std::uint8_t* from = &drawing_[(static_cast<std::size_t>(y) * image_->width + r.x) * 4];
+    const std::uint8_t* from =
+        &drawing_[(static_cast<std::size_t>(y) * image_->width + r.x) * DrawingBytes];
     char* row = image_->data + static_cast<std::ptrdiff_t>(y) * image_->bytes_per_line;
-    for (int x = r.x; x < r.x + r.w; ++x, from += 4) {
+    for (int x = r.x; x < r.x + r.w; ++x, from += DrawingBytes) {
       const std::uint32_t pixel = place_[0][from[0]] | place_[1][from[1]] | place_[2][from[2]];
       if (image_->bits_per_pixel == 16) {
         auto value = static_cast<std::uint16_t>(pixel);

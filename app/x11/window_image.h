@@ -3,12 +3,13 @@
 // else in our own memory, sent with each update as a plain image (a server
 // across a network).
 //
-// The program draws into Target() in the frames' own pixels (B, G, R, X).
-// On a visual that takes those as they are (true colour, 8 bits a channel,
-// the usual order) Target() is the image itself and nothing is converted.
-// On any other true-colour visual (depth 16, depth 30, another channel
-// order) Target() is a drawing of our own and Put converts the rectangle it
-// sends into the visual's pixels (pixel_format.h) on the way.
+// On the usual visual (true colour, 8 bits a channel in the order B, G, R
+// of a 32-bit little-endian word) Target() is the image itself, and the
+// program draws the frames' B, G, R bytes into it as B, G, R, X words. On
+// any other true-colour visual (depth 16, depth 30, another channel order)
+// Target() is a drawing of our own in the frames' three bytes a pixel, and
+// Put converts the rectangle it sends into the visual's pixels
+// (pixel_format.h) on the way.
 //
 // Invariants:
 //  1. Target() always holds the whole client area as the program drew it.
@@ -68,6 +69,7 @@ class WindowImage {
   XShmSegmentInfo segment_{};
   bool shared_ = false;
   // Where the program draws when the image's pixels are not the frames'.
+  static constexpr int DrawingBytes = BytesPerPixel(PixelLayout::Bgr24);
   std::vector<std::uint8_t> drawing_;
   // A channel value's bits in the visual's pixel, by channel (B, G, R).
   std::array<std::array<std::uint32_t, 256>, 3> place_{};

@@ -1,4 +1,4 @@
-// Small pictures for the window-layer tests: owned BGRX pixels with a
+// Small pictures for the window-layer tests: owned B, G, R pixels with a
 // pattern that tells every pixel apart, and holders made of them.
 #pragma once
 
@@ -24,27 +24,27 @@ class FixturePicture {
         const Rgb c = x == width - 1
                           ? Rgb{255, 0, 255}
                           : Rgb{tint, static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)};
-        std::uint8_t* p = &bytes_[static_cast<std::size_t>((y * width + x) * 4)];
+        std::uint8_t* p = &bytes_[static_cast<std::size_t>((y * width + x) * Bytes)];
         p[0] = c.b;
         p[1] = c.g;
         p[2] = c.r;
-        p[3] = 0xFF;
       }
     }
-    view_ = {bytes_.data(), width, height, width * 4};
+    view_ = {bytes_.data(), width, height, width * Bytes};
   }
 
   const frames::Picture& View() const { return view_; }
 
   Rgb At(int x, int y) const {
-    const std::uint8_t* p = &bytes_[static_cast<std::size_t>((y * view_.width + x) * 4)];
+    const std::uint8_t* p = &bytes_[static_cast<std::size_t>((y * view_.width + x) * Bytes)];
     return {p[2], p[1], p[0]};
   }
 
  private:
   static std::size_t Size(int width, int height) {
-    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * Bytes;
   }
+  static constexpr int Bytes = frames::BytesPerPixel;
   std::vector<std::uint8_t> bytes_;
   frames::Picture view_{};
 };

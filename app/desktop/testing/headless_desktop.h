@@ -93,7 +93,9 @@ class HeadlessDesktop final : public PresentingDesktop {
 
  private:
   void Dispatch(const HeadlessEvent& event, SurfaceEvents& handlers);
-  PixelTarget Target() { return {pixels_.data(), width_, height_, width_ * 4}; }
+  PixelTarget Target() {
+    return {pixels_.data(), width_, height_, width_ * 4, PixelLayout::Bgrx32};
+  }
 
   int scale_;
   int width_;

@@ -126,7 +126,7 @@ struct RecordingCompositor::Server {
       wl_output_send_geometry(made, 0, 0, 0, 0, WL_OUTPUT_SUBPIXEL_UNKNOWN, "recording", "output",
                               WL_OUTPUT_TRANSFORM_NORMAL);
       wl_output_send_mode(made, WL_OUTPUT_MODE_CURRENT, 1000, 800, refresh_mhz);
-      wl_output_send_scale(made, 1);
+      wl_output_send_scale(made, output_scale);
       wl_output_send_done(made);
       output = made;
     }
@@ -218,7 +218,7 @@ struct RecordingCompositor::Server {
       SendConfigure(0, 0, {});
     }
     if (pending != 0 && resource == surface) {
-      committed.push_back(PictureTint(pending_buffer));
+      committed.push_back(Sample(pending_buffer));
     }
     if (pending != 0) {
       if (!hold) Release();
@@ -228,17 +228,38 @@ struct RecordingCompositor::Server {
     if (!withhold_frames) AnswerFrames();
   }
 
-  // The red channel of the picture in a committed buffer of the window
-  // (client pixel (100, 100): the fixture pictures' tint, their holder's
-  // number); -1 where the buffer is not one of the client's size.
-  static int PictureTint(wl_resource* buffer) {
+  // The sample pixel of a committed buffer of the window, read by its
+  // format's byte order as a compositor would show it.
+  static Committed Sample(wl_resource* buffer) {
     wl_shm_buffer* shm = buffer != nullptr ? wl_shm_buffer_get(buffer) : nullptr;
-    if (shm == nullptr || wl_shm_buffer_get_width(shm) < 643) return -1;
+    if (shm == nullptr) return {};
+    Committed sample;
+    sample.format = wl_shm_buffer_get_format(shm);
+    // Byte offsets of red, green and blue within a pixel of the format,
+    // whose name reads a little-endian word from the top.
+    int bytes = 0, r = 0, g = 0, b = 0;
+    switch (sample.format) {
+      case WL_SHM_FORMAT_XRGB8888:
+      case WL_SHM_FORMAT_ARGB8888:
+        bytes = 4, r = 2, g = 1, b = 0;
+        break;
+      case WL_SHM_FORMAT_RGB888:
+        bytes = 3, r = 2, g = 1, b = 0;
+        break;
+      case WL_SHM_FORMAT_BGR888:
+        bytes = 3, r = 0, g = 1, b = 2;
+        break;
+      default:
+        return sample;
+    }
+    if (wl_shm_buffer_get_width(shm) < 643) return sample;
     wl_shm_buffer_begin_access(shm);
     const auto* pixels = static_cast<const std::uint8_t*>(wl_shm_buffer_get_data(shm));
-    const int red = pixels[100 * wl_shm_buffer_get_stride(shm) + 100 * 4 + 2];
+    const std::uint8_t* p = pixels + SampleY * wl_shm_buffer_get_stride(shm) + SampleX * bytes;
+    sample.pixel = {p[r], p[g], p[b]};
     wl_shm_buffer_end_access(shm);
-    return red;
+    sample.read = true;
+    return sample;
   }
 
   void AnswerFrames() {
@@ -319,12 +340,13 @@ struct RecordingCompositor::Server {
   std::uint32_t serial = 0;
   std::uint32_t pending = 0;  // the buffer attached, by id
   wl_resource* pending_buffer = nullptr;
-  std::vector<int> committed;       // PictureTint of each buffer committed to the window
-  std::vector<std::uint32_t> held;  // buffers committed and not released
+  std::vector<Committed> committed;  // each buffer committed to the window
+  std::vector<std::uint32_t> held;   // buffers committed and not released
   bool hold = false;
   bool withhold_frames = false;
   bool withhold_configures = false;
   int refresh_mhz = 0;  // of the output, where offered
+  int output_scale = 1;
 };
 
 RecordingCompositor::RecordingCompositor(Decorations decorations)
@@ -376,9 +398,10 @@ void RecordingCompositor::HoldBuffers(bool hold) {
   });
 }
 
-void RecordingCompositor::AddOutput(int refresh_mhz) {
+void RecordingCompositor::AddOutput(int refresh_mhz, int scale) {
   server_->Run([&] {
     server_->refresh_mhz = refresh_mhz;
+    server_->output_scale = scale;
     wl_global_create(server_->display, &wl_output_interface, 2, server_.get(),
                      Server::Bind<&wl_output_interface>);
   });
@@ -395,10 +418,20 @@ std::uint32_t RecordingCompositor::PointerEnter(int x, int y) {
   return serial;
 }
 
+std::vector<RecordingCompositor::Committed> RecordingCompositor::CommittedBuffers() const {
+  std::vector<Committed> buffers;
+  server_->Run([&] { buffers = server_->committed; });
+  return buffers;
+}
+
 std::vector<int> RecordingCompositor::CommittedPictures() const {
   std::vector<int> tints;
-  server_->Run([&] { tints = server_->committed; });
+  for (const Committed& c : CommittedBuffers()) tints.push_back(c.read ? c.pixel.r : -1);
   return tints;
+}
+
+void RecordingCompositor::OfferShmFormat(std::uint32_t format) {
+  server_->Run([&] { wl_display_add_shm_format(server_->display, format); });
 }
 
 void RecordingCompositor::WithholdConfigures() {

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/surface_layout.h"
+
 namespace app::wayland::testing {
 
 // Whether zxdg_decoration_manager_v1 is offered, and what mode it answers
@@ -42,9 +44,22 @@ class RecordingCompositor {
   void Announce() const;
 
   std::vector<std::string> Requests() const;
-  // For each buffer committed to the window's surface, in order, the red
-  // channel of its client pixel (100, 100) as the commit found it: the
-  // holder's number for the fixture pictures (fixture_pictures.h).
+  // A buffer committed to the window's surface: its wl_shm format and its
+  // device pixel (SampleX, SampleY) as the commit found it, read as that
+  // format lays its bytes out; `read` is false where the buffer is narrower
+  // than the client area or of a format not read here.
+  struct Committed {
+    std::uint32_t format = 0;
+    bool read = false;
+    Rgb pixel;
+  };
+  static constexpr int SampleX = 100;
+  static constexpr int SampleY = 60;
+  // Each buffer committed to the window's surface, in order.
+  std::vector<Committed> CommittedBuffers() const;
+  // For each buffer committed, the red channel of its sample pixel: the
+  // holder's number for the fixture pictures (fixture_pictures.h); -1 where
+  // the buffer is narrower than the client area.
   std::vector<int> CommittedPictures() const;
   // Whether a request beginning with `prefix` has been recorded.
   bool Asked(const std::string& prefix) const;
@@ -75,9 +90,12 @@ class RecordingCompositor {
   void KeyboardEnter();
   void Key(std::uint32_t key, bool down);
   void KeyboardLeave();
-  // Offers an output of 1000 x 800 pixels at scale 1 whose current mode
+  // Offers wl_shm `format` (a WL_SHM_FORMAT_ code) beside the two every
+  // compositor offers; before the window connects.
+  void OfferShmFormat(std::uint32_t format);
+  // Offers an output of 1000 x 800 pixels at `scale` whose current mode
   // refreshes at `refresh_mhz`; before the window connects.
-  void AddOutput(int refresh_mhz);
+  void AddOutput(int refresh_mhz, int scale = 1);
   // The output's scale changed to `scale`; the change is whole at the
   // output's done, sent only where `done`.
   void ScaleOutput(int scale, bool done);
