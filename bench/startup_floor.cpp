@@ -90,9 +90,17 @@ int main(int argc, char** argv) {
   for (std::thread& t : decoders) {
     if (t.joinable()) t.join();
   }
+  // Frame 0's B, G, R bytes into the visual's B, G, R, X words.
   for (int y = 0; y < Height; ++y) {
-    std::memcpy(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
-                block.data() + static_cast<std::ptrdiff_t>(y) * Pitch, Pitch);
+    auto* to = reinterpret_cast<std::uint8_t*>(image->data) +
+               static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+    const std::uint8_t* from = block.data() + static_cast<std::ptrdiff_t>(y) * Pitch;
+    for (int x = 0; x < Width; ++x, to += 4, from += frames::BytesPerPixel) {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+      to[3] = 0xFF;
+    }
   }
   const GC gc = DefaultGC(display, screen);
   XMapWindow(display, window);

@@ -94,8 +94,11 @@ bool ShowsFrameZero(xcb_connection_t* x, xcb_window_t window, int left, int top,
     const bool whole = xcb_get_image_data_length(reply) >= Columns * 4;
     const std::uint8_t* want = frame.data() + static_cast<std::size_t>(Rows[n]) * Pitch;
     long difference = 0;
-    for (int i = 0; whole && i < Columns * 4; ++i) {
-      if (i % 4 != 3) difference += std::abs(int{got[i]} - int{want[i]});
+    // The window's pixels are B, G, R, X words; the frame's B, G, R.
+    for (int x = 0; whole && x < Columns; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        difference += std::abs(int{got[x * 4 + c]} - int{want[x * frames::BytesPerPixel + c]});
+      }
     }
     if (!whole || difference >= 3L * Columns * 3) shown = false;
     std::free(reply);

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The viewer on native Wayland beside the viewer on X11 and swayimg.
 
-usage: bench/wayland.py BUILD_DIR [ROUNDS]
+usage: bench/wayland.py BUILD_DIR [ROUNDS] [--parent VIEWER]
   e.g. /usr/bin/python3 bench/wayland.py build-test 11
 
 BUILD_DIR is a build with the tests on (its tests/reference_frames written,
@@ -15,7 +15,10 @@ launched, watched and ended:
 - swayimg: the same 36 frames as an animated GIF at 20 ms a frame (made here
   from the reference frames), a Wayland image viewer drawing into wl_shm
   buffers;
-- sway: the viewer on a headless sway (no X server; no first-picture time).
+- sway: the viewer on a headless sway (no X server; no first-picture time);
+- with --parent, x11 parent and wayland parent: another viewer executable
+  (an older build, for a before/after in the same rounds) on X11 and on
+  Weston, with the differences of its medians from this build's.
 
 Before each launch the free memory is compacted (as root) and 64 MiB of
 huge pages are touched and freed, as bench/startup.py does, so that no
@@ -282,10 +285,10 @@ class Programs:
         self.viewer, self.server, self.weston, self.sway = viewer, server, weston, sway
         self.frames, self.gif, self.gif_frames = frames, gif, gif_frames
 
-    def x11(self):
+    def x11(self, viewer=None):
         x, y = centred_client_origin(SCREEN)
         env = {k: v for k, v in self.server.env().items() if k != "WAYLAND_DISPLAY"}
-        process, launched_ns = launch([self.viewer], env)
+        process, launched_ns = launch([viewer or self.viewer], env)
         launched = launched_ns / 1e9
 
         def grab():
@@ -306,10 +309,10 @@ class Programs:
                 raise RuntimeError("a viewer's window stayed on Weston's output for 30 s")
             time.sleep(0.01)
 
-    def wayland(self):
+    def wayland(self, viewer=None):
         self.output_without_viewer()
         before = self.weston.grab(WATCH_BOX).tobytes()
-        process, launched_ns = launch([self.viewer], self.weston.env())
+        process, launched_ns = launch([viewer or self.viewer], self.weston.env())
         launched = launched_ns / 1e9
         return measure(process, lambda: wait_on_weston(process, launched, self.weston, before,
                                                        picture_inside_edge, self.frames),
@@ -403,12 +406,19 @@ def cell(values, digits=1):
 
 
 def main():
-    build = sys.argv[1]
-    rounds = max(11, int(sys.argv[2]) if len(sys.argv) > 2 else 11)
+    args = sys.argv[1:]
+    parent = None
+    if "--parent" in args:
+        at = args.index("--parent")
+        parent = os.path.abspath(args[at + 1])
+        del args[at:at + 2]
+    build = args[0]
+    rounds = max(11, int(args[1]) if len(args) > 1 else 11)
     viewer = os.path.abspath(os.path.join(build, "app", "bimodulift-viewer"))
     reference = os.path.join(build, "tests", "reference_frames")
     probe = os.path.abspath(os.path.join(build, "bench", "startup_probe.so"))
-    names = ["x11", "wayland", "swayimg", "sway"]
+    names = ["x11", "wayland", "swayimg", "sway"] + (["x11 parent", "wayland parent"]
+                                                      if parent else [])
     results = {name: [] for name in names}
     timeline = {key: [] for key, _ in TIMELINE}
     with tempfile.TemporaryDirectory() as scratch:
@@ -420,7 +430,9 @@ def main():
                 Sway() as sway:
             programs = Programs(viewer, server, weston, sway, frames, gif, gif_frames)
             run = {"x11": programs.x11, "wayland": programs.wayland,
-                   "swayimg": programs.swayimg, "sway": programs.sway_viewer}
+                   "swayimg": programs.swayimg, "sway": programs.sway_viewer,
+                   "x11 parent": lambda: programs.x11(parent),
+                   "wayland parent": lambda: programs.wayland(parent)}
             for name in names:  # warm the caches once
                 run[name]()
             for order in orders(names, rounds):
@@ -434,7 +446,9 @@ def main():
         return [r[key] for r in results[name]]
 
     labels = {"x11": "viewer, X11 (Xvfb)", "wayland": "viewer, Wayland (Weston)",
-              "swayimg": "swayimg, Wayland (Weston)", "sway": "viewer, Wayland (sway)"}
+              "swayimg": "swayimg, Wayland (Weston)", "sway": "viewer, Wayland (sway)",
+              "x11 parent": "parent viewer, X11 (Xvfb)",
+              "wayland parent": "parent viewer, Wayland (Weston)"}
     print(f"{rounds} rounds, programs alternating; median (min–max)\n")
     print("| program | launch → first picture, ms | VmHWM, kB | CPU, % of a core | threads |")
     print("|---|---|---|---|---|")
@@ -453,7 +467,8 @@ def main():
     for name in ("x11", "wayland", "swayimg"):
         med[name]["first_ms"] = statistics.median(column(name, "first_ms"))
     targets = [
-        ("Wayland peak on Weston ≤ 61,440 kB", med["wayland"]["hwm"] <= 61440),
+        ("Wayland peak on Weston ≤ 52,224 kB", med["wayland"]["hwm"] <= 52224),
+        ("X11 peak ≤ 40,960 kB", med["x11"]["hwm"] <= 40960),
         ("Wayland peak on sway ≤ 51,200 kB", med["sway"]["hwm"] <= 51200),
         ("Wayland CPU ≤ X11 CPU + 1 point", med["wayland"]["cpu"] <= med["x11"]["cpu"] + 1),
         ("Wayland CPU < swayimg's", med["wayland"]["cpu"] < med["swayimg"]["cpu"]),
@@ -462,6 +477,18 @@ def main():
         ("1 thread on Weston and on sway",
          all(t == 1 for name in ("wayland", "sway") for t in column(name, "threads"))),
     ]
+    if parent:
+        print(f"\nthis build against the parent ({parent}), same rounds: difference of the "
+              "medians (this minus parent), and each program's spread (max - min) as the "
+              "noise band")
+        for desktop in ("x11", "wayland"):
+            for key, unit, digits in (("first_ms", "ms", 1), ("hwm", "kB", 0),
+                                      ("cpu", "points", 2)):
+                mine, theirs = column(desktop, key), column(desktop + " parent", key)
+                difference = statistics.median(mine) - statistics.median(theirs)
+                print(f"  {desktop:8s} {key:9s} {difference:+,.{digits}f} {unit} "
+                      f"(spread {max(mine) - min(mine):,.{digits}f} / "
+                      f"{max(theirs) - min(theirs):,.{digits}f})")
     print("\ntargets for the viewer on Wayland (medians):")
     for label, met in targets:
         print(f"  {'PASS' if met else 'FAIL'}  {label}")
@@ -469,7 +496,8 @@ def main():
           "ms after launch, median (min–max):")
     for key, meaning in TIMELINE:
         print(f"  {meaning:48s} {cell([v for v in timeline[key] if v == v])}")
-    print(f"\ncommand: /usr/bin/python3 bench/wayland.py {build} {rounds}")
+    also = f" --parent {parent}" if parent else ""
+    print(f"\ncommand: /usr/bin/python3 bench/wayland.py {build} {rounds}{also}")
 
 
 if __name__ == "__main__":
