@@ -251,6 +251,11 @@ class UserView:
         neighbours are told apart beyond doubt; returns the frame index."""
         self.test.assertTrue(self.frames.distinct_positions,
                              "some position has neighbours told apart beyond doubt")
+        # The viewer's start values overwrite what a key did while the frames
+        # were still loading, with frame 0 already shown; the first change of
+        # the picture is the first tick, after them. A slow start (Wine on a
+        # busy machine) can otherwise take the key before it.
+        self.animating()
         self.key("asterisk")
         index = self.steady()
         for _ in range(FRAMES_PER_MODE):
