@@ -20,11 +20,15 @@ constexpr long long LoadingPumps = 35;
 constexpr long long Ticks = 1000000;
 
 TEST(Soak, MillionTicksAtFullPaceDoNotGrow) {
-  // Full-size pictures, so that every tick copies a whole frame to the window.
+  // Full-size pictures, so that every tick copies a whole frame to the
+  // window: row by row into a three-byte image, as a Windows DIB takes them
+  // (the widening into 32-bit images is proved by the pixel tests; here it
+  // would only multiply a sanitizer build's time per tick).
   app::DesktopOptions options;
   options.wait_for_refresh = false;
   auto desktop = std::make_unique<app::testing::HeadlessDesktop>(
-      options, std::make_unique<app::testing::FixtureHolders>(640, 480));
+      options, std::make_unique<app::testing::FixtureHolders>(640, 480), 1, 0,
+      app::PixelLayout::Bgr24);
 
   LoopHarness harness(*desktop, LoadingPumps + Ticks);
   app::TwoModeBucketLifter window(harness);

@@ -20,12 +20,16 @@ Overloaded(F...) -> Overloaded<F...>;
 }  // namespace
 
 HeadlessDesktop::HeadlessDesktop(const DesktopOptions& options,
-                                 std::unique_ptr<HolderSource> holders, int scale, int refresh_hz)
+                                 std::unique_ptr<HolderSource> holders, int scale, int refresh_hz,
+                                 PixelLayout layout)
     : PresentingDesktop(options.wait_for_refresh, refresh_hz),
       scale_(scale),
+      layout_(layout),
       width_(ClientWidth * scale),
       height_(ClientHeight * scale),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
+                  static_cast<std::size_t>(BytesPerPixel(layout)),
+              0) {
   TakeHolders([&holders] { return std::move(holders); });
   Shown().DrawSurface(Target(), scale_);
 }
@@ -53,7 +57,7 @@ void HeadlessDesktop::ClearWindow() {
 Rgb HeadlessDesktop::Pixel(int x, int y) const {
   const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                     static_cast<std::size_t>(x)) *
-                                   4];
+                                   static_cast<std::size_t>(Bytes())];
   return {p[2], p[1], p[0]};
 }
 

@@ -68,8 +68,11 @@ class HeadlessDesktop final : public PresentingDesktop {
 
   // At `scale` device pixels to a client pixel; `refresh_hz` as a display
   // would report it (0: none).
+  // `layout`: the window image's pixels, as a desktop with a 32-bit image
+  // (X11, XRGB8888) or with the frames' own three bytes (a Windows DIB,
+  // RGB888) has them.
   HeadlessDesktop(const DesktopOptions& options, std::unique_ptr<HolderSource> holders,
-                  int scale = 1, int refresh_hz = 0);
+                  int scale = 1, int refresh_hz = 0, PixelLayout layout = PixelLayout::Bgrx32);
 
   void ShowWindow() override { shown_ = true; }
   void PumpEvents(SurfaceEvents& handlers) override;
@@ -93,11 +96,11 @@ class HeadlessDesktop final : public PresentingDesktop {
 
  private:
   void Dispatch(const HeadlessEvent& event, SurfaceEvents& handlers);
-  PixelTarget Target() {
-    return {pixels_.data(), width_, height_, width_ * 4, PixelLayout::Bgrx32};
-  }
+  PixelTarget Target() { return {pixels_.data(), width_, height_, width_ * Bytes(), layout_}; }
+  int Bytes() const { return BytesPerPixel(layout_); }
 
   int scale_;
+  PixelLayout layout_;
   int width_;
   int height_;
   std::vector<std::uint8_t> pixels_;
