@@ -1,7 +1,7 @@
 // The seam between the viewer and the window system.
 //
 // The viewer's window logic (TwoModeBucketLifter) talks to the desktop only
-// through this interface: the desktops (app/x11, and app/wayland off X11)
+// through this interface: the desktops (app/x11, app/wayland and app/win32)
 // implement it for the real screen, and tests drive the same window logic
 // through a scripted stand-in and a headless desktop.
 //
@@ -10,8 +10,15 @@
 //     event, in the order the events arrived, each handler run to its end.
 //  2. A picture given to AssignPicture is drawn unscaled, in the desktop's
 //     logical pixels, at the surface's inner top-left corner and is on the
-//     screen by the time the next PumpEvents returns. The platform keeps only
-//     the reference, never a copy.
+//     screen by the time the next PumpEvents returns, on every desktop, with
+//     two bounded exceptions:
+//     - where the window system paces the client (a Wayland compositor's
+//       frame callback), the newest picture goes out in the first
+//       PumpEvents after the window system asks for the next frame;
+//     - while the window is hidden or minimised nothing of it shows; the
+//       newest picture is on the screen when the first PumpEvents after the
+//       window is shown again returns.
+//     The platform keeps only the reference, never a copy.
 //  3. EndProcess and Fatal never return. No handler runs after either.
 #pragma once
 
