@@ -5,7 +5,10 @@
 //
 // Invariants:
 //  1. A key types its character by TypedCharacter: control characters,
-//     lone surrogates and no character at all type nothing.
+//     lone surrogates and no character at all type nothing. A desktop that
+//     reports UTF-16 code units (Win32's WM_CHAR) hands them to TypeUtf16,
+//     which joins a surrogate pair into its one character and types that by
+//     the same rule; a half without its other half types nothing.
 //  2. Esc reaches the viewer only through Escape, which a desktop calls for
 //     the Escape key's symbol alone (never for a typed U+001B, such as
 //     Ctrl+[ gives).
@@ -30,6 +33,10 @@ class SurfaceInput {
 
   static void Escape(SurfaceEvents& to);
   static void Type(SurfaceEvents& to, char32_t character);
+  // One UTF-16 code unit of typed text. A high surrogate waits for the unit
+  // after it: a low one completes the character; any other unit drops the
+  // half and is typed itself.
+  void TypeUtf16(SurfaceEvents& to, char16_t unit);
 
   // The left button going down at logical pixel (x, y) of the client area,
   // at the window system's time `ms`.
@@ -42,6 +49,7 @@ class SurfaceInput {
 
  private:
   ClickCounter clicks_;
+  char16_t high_surrogate_ = 0;  // the first half of a pair, 0 if none waits
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/desktop/testing/recorded_calls.h"
@@ -45,6 +46,41 @@ TEST(SurfaceInputTest, PressesAndReleasesBecomeClicksAndDoubleClicks) {
     input.LeftPress(to, 5000, 10, 10);
     input.LeftRelease(to, false);
     EXPECT_EQ(to.calls, (std::vector<Call>{testing::Click, testing::DoubleClick}));
+  }
+}
+
+// UTF-16 code units as Win32's WM_CHAR gives them: a pair joined into its
+// character (typed as the same pair again), halves without their partner
+// dropped, control characters typed by no unit either.
+struct Utf16Case {
+  const char* name;
+  std::u16string units;
+  std::vector<int> want;  // the key codes the viewer receives
+};
+
+const Utf16Case Utf16Cases[] = {
+    {"plain characters", u"+ a", {'+', ' ', 'a'}},
+    {"a pair", {0xD83D, 0xDE00}, {0xD83D, 0xDE00}},
+    {"the highest pair", {0xDBFF, 0xDFFF}, {0xDBFF, 0xDFFF}},
+    {"a lone low half", {0xDE00, 'x'}, {'x'}},
+    {"a lone high half at the end", {'x', 0xD83D}, {'x'}},
+    {"a high half before a plain unit", {0xD83D, 'x'}, {'x'}},
+    {"a high half before a control unit", {0xD83D, '\r', 'y'}, {'y'}},
+    {"two high halves then a low one", {0xD83C, 0xD83D, 0xDE00}, {0xD83D, 0xDE00}},
+    {"a pair's low half twice", {0xD83D, 0xDE00, 0xDE00}, {0xD83D, 0xDE00}},
+    {"control units", {0x1B, '\t', 0x7F}, {}},
+    {"BMP beside the surrogates", {0xD7FF, 0xE000}, {0xD7FF, 0xE000}},
+};
+
+TEST(SurfaceInputTest, Utf16UnitsTypeWholeCharactersOnly) {
+  for (const Utf16Case& c : Utf16Cases) {
+    SCOPED_TRACE(c.name);
+    Recorder to;
+    SurfaceInput input;
+    for (const char16_t unit : c.units) input.TypeUtf16(to, unit);
+    std::vector<Call> want;
+    for (const int code : c.want) want.push_back(testing::Key(code));
+    EXPECT_EQ(to.calls, want);
   }
 }
 

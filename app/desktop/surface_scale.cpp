@@ -14,4 +14,18 @@ SurfacePoint ClientToSurface(int x, int y, int scale) {
   return {static_cast<float>(across), static_cast<float>(down)};
 }
 
+namespace {
+
+// Rounds toward minus infinity, where C++'s division rounds toward zero.
+int FloorDiv(int n, int d) {
+  const int q = n / d;
+  return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
+}
+
+}  // namespace
+
+LogicalPoint ToLogical(int device_x, int device_y, int scale) {
+  return {FloorDiv(device_x, scale), FloorDiv(device_y, scale)};
+}
+
 }  // namespace app

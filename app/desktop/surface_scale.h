@@ -15,6 +15,9 @@
 //     client pixel: device pixel (s cx, s cy) maps exactly as client pixel
 //     (cx, cy) does at scale 1, and the pixels between fall in between, so
 //     the user scale spans the same inner area at every scale.
+//  4. ToLogical maps a device pixel to the logical pixel it lies in, by
+//     floor division: device pixels left of or above the window (a captured
+//     pointer) lie in logical pixels below 0, never in pixel 0.
 #pragma once
 
 namespace app {
@@ -29,5 +32,16 @@ struct SurfacePoint {
 
 // (x, y): the pointer in window pixels, `scale` of them to a client pixel.
 SurfacePoint ClientToSurface(int x, int y, int scale = 1);
+
+// A pixel of the client area in logical pixels, as the click rules measure.
+struct LogicalPoint {
+  int x = 0;
+  int y = 0;
+  friend constexpr bool operator==(const LogicalPoint&, const LogicalPoint&) = default;
+};
+
+// The logical pixel device pixel (device_x, device_y) lies in, `scale`
+// device pixels to a logical one.
+LogicalPoint ToLogical(int device_x, int device_y, int scale);
 
 }  // namespace app

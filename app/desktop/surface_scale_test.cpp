@@ -82,5 +82,32 @@ TEST(SurfaceScale, EdgePixelsLieOutsideTheUserScale) {
   }
 }
 
+struct LogicalCase {
+  const char* name;
+  int device_x;
+  int device_y;
+  int scale;
+  LogicalPoint want;
+};
+
+const LogicalCase LogicalCases[] = {
+    {"scale 1 is the identity", 17, 483, 1, {17, 483}},
+    {"origin", 0, 0, 2, {0, 0}},
+    {"the last device pixel of a block", 1, 3, 2, {0, 1}},
+    {"the first device pixel of the next block", 2, 4, 2, {1, 2}},
+    {"scale 3 rounds down", 8, 9, 3, {2, 3}},
+    {"just left of and above the window", -1, -1, 2, {-1, -1}},
+    {"a block further out", -3, -4, 2, {-2, -2}},
+    {"negative at scale 1", -5, -7, 1, {-5, -7}},
+    {"negative multiple of the scale", -6, -9, 3, {-2, -3}},
+};
+
+TEST(SurfaceScale, DevicePixelsLieInTheLogicalPixelBelowThem) {
+  for (const LogicalCase& c : LogicalCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ToLogical(c.device_x, c.device_y, c.scale), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace app

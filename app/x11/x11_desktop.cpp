@@ -1,6 +1,6 @@
 #include "app/x11/x11_desktop.h"
 
-#include "app/x11/x11_errors.h"
+#include "app/desktop/open_window.h"
 #include "app/x11/x11_window.h"
 
 namespace app::x11 {
@@ -9,12 +9,10 @@ std::unique_ptr<X11Window> OpenX11Window(const DesktopOptions& options,
                                          const HolderFactory& make_holders,
                                          std::unique_ptr<ScreenQueries> screen) {
   Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return nullptr;
-  auto window = std::make_unique<X11Window>(options, display, std::move(screen));
-  WatchErrors();
-  window->Create();
-  window->TakeHolders(make_holders);
-  return window;
+  return OpenWindow(display == nullptr
+                        ? nullptr
+                        : std::make_unique<X11Window>(options, display, std::move(screen)),
+                    make_holders);
 }
 
 std::unique_ptr<Desktop> OpenX11Desktop(const DesktopOptions& options,

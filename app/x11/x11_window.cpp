@@ -12,6 +12,7 @@
 #include "app/desktop/ending.h"
 #include "app/desktop/surface_layout.h"
 #include "app/desktop/surface_scale.h"
+#include "app/desktop/window_placement.h"
 #include "app/x11/event_state.h"
 #include "app/x11/typed_keys.h"
 #include "app/x11/x11_errors.h"
@@ -47,6 +48,9 @@ X11Window::~X11Window() {
 }
 
 void X11Window::Create() {
+  // Xlib's handler is the process's: set before the window's first request,
+  // whose errors are the first that matter.
+  WatchErrors();
   const int screen = DefaultScreen(display_);
   const Window root = RootWindow(display_, screen);
   int depth = 0;
@@ -79,8 +83,7 @@ void X11Window::Create() {
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                           ExposureMask | StructureNotifyMask | PropertyChangeMask;
-  const Rect placement{monitor.x + (monitor.w - width) / 2, monitor.y + (monitor.h - height) / 2,
-                       width, height};
+  const Rect placement = PlacedIn(width, height, monitor);
   unsigned long mask = CWBackPixmap | CWBitGravity | CWEventMask;
   if (visual != DefaultVisual(display_, screen)) {
     // A visual of its own needs a colormap and border of its own.
@@ -174,10 +177,9 @@ void X11Window::CentreFrame() {
   const Rect frame{x - static_cast<int>(extents[0]), y - static_cast<int>(extents[2]),
                    ClientWidth * scale_ + static_cast<int>(extents[0] + extents[1]),
                    ClientHeight * scale_ + static_cast<int>(extents[2] + extents[3])};
-  const int want_x = monitor_.x + (monitor_.w - frame.w) / 2;
-  const int want_y = monitor_.y + (monitor_.h - frame.h) / 2;
-  if (std::abs(frame.x - want_x) > 1 || std::abs(frame.y - want_y) > 1) {
-    XMoveWindow(display_, window_, want_x, want_y);
+  const Rect want = PlacedIn(frame.w, frame.h, monitor_);
+  if (std::abs(frame.x - want.x) > 1 || std::abs(frame.y - want.y) > 1) {
+    XMoveWindow(display_, window_, want.x, want.y);
   }
 }
 
@@ -225,8 +227,8 @@ void X11Window::Dispatch(XEvent& event, SurfaceEvents& handlers) {
       // The reach of a double click is in logical pixels: device pixels are
       // scale_ to one.
       if (press.button == Button1) {
-        input_.LeftPress(handlers, static_cast<std::uint32_t>(press.time), press.x / scale_,
-                         press.y / scale_);
+        const LogicalPoint at = ToLogical(press.x, press.y, scale_);
+        input_.LeftPress(handlers, static_cast<std::uint32_t>(press.time), at.x, at.y);
       }
       break;
     }
