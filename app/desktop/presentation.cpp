@@ -62,11 +62,7 @@ void Presentation::ClearWindow(const PixelTarget& target, int scale) {
 ExposedArea Presentation::Exposed(Rect r, int scale) {
   const Rect image = Scaled(ClientArea, scale);
   ExposedArea area;
-  const int x = std::max(r.x, 0);
-  const int y = std::max(r.y, 0);
-  const int right = std::min(r.x + r.w, image.w);
-  const int bottom = std::min(r.y + r.h, image.h);
-  area.image = {x, y, std::max(right - x, 0), std::max(bottom - y, 0)};
+  area.image = ClippedTo(r, image.w, image.h);
   // Everything beyond the image out to the exposed area's far corner.
   const UncoveredArea beyond = UncoveredClientArea(
       {0, 0, std::max(image.w, r.x + r.w), std::max(image.h, r.y + r.h)}, image);

@@ -58,8 +58,6 @@ class Presentation {
   bool Assign(const frames::Picture& picture);
   bool Pending() const { return pending_; }
   const frames::Picture& Assigned() const { return picture_; }
-  // The client pixels the shown picture covers.
-  Rect ShownArea() const { return shown_; }
 
   // How long to wait at `now` before presenting; the display's rate learned
   // late (0 or less: not reported).
@@ -88,8 +86,8 @@ class Presentation {
   PresentPacer pacer_;
   frames::Picture picture_{};  // a view of its holder's pixels
   bool pending_ = false;       // assigned since the last presentation
-  Rect shown_{};
-  bool whole_due_ = true;  // nothing of the surface has been sent yet
+  Rect shown_{};               // the client pixels the shown picture covers
+  bool whole_due_ = true;      // nothing of the surface has been sent yet
 };
 
 }  // namespace app

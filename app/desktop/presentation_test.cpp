@@ -187,7 +187,14 @@ TEST(PresentationDraws, ThePictureInBlocksAndUncoversTheFaceBehindASmallerOne) {
     EXPECT_EQ(canvas.Client(2 + 300, 2 + 99), large.At(300, 99));
     EXPECT_EQ(canvas.Client(640, 2 + 48), large.At(638, 48)) << "the last inner column";
     EXPECT_EQ(canvas.Client(641, 2 + 48), Light) << "the edge stays: the picture is clipped";
-    EXPECT_EQ(presentation.ShownArea(), (Rect{2, 2, 639, 100}));
+    // The picture covers the inner width and its own 100 rows: the last
+    // pixel it shows, the face below it, and, presented again, exactly that
+    // area to send.
+    EXPECT_EQ(canvas.Client(640, 2 + 99), large.At(638, 99));
+    EXPECT_EQ(canvas.Client(640, 2 + 100), Face);
+    ASSERT_TRUE(presentation.Assign(large.View()));
+    EXPECT_EQ(presentation.Present(canvas.Target(), scale, t0),
+              Scaled(Rect{2, 2, 639, 100}, scale));
 
     const FixturePicture small(4, 3, 9);
     ASSERT_TRUE(presentation.Assign(small.View()));
