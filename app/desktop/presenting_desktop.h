@@ -20,6 +20,10 @@
 
 namespace app {
 
+namespace testing {
+class PresentingDesktopPeer;
+}  // namespace testing
+
 class PresentingDesktop : public Desktop {
  public:
   const frames::Picture& HolderPicture(int k) final;
@@ -49,6 +53,9 @@ class PresentingDesktop : public Desktop {
   virtual void ShowFatal(std::string_view what);
 
  private:
+  // Reads the pacing, which nothing outside can see without a clock.
+  friend class testing::PresentingDesktopPeer;
+
   Presentation presentation_;
 };
 

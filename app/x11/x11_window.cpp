@@ -161,8 +161,10 @@ void X11Window::Repaint(Rect r) {
 
 // Once a window manager has framed the window (_NET_FRAME_EXTENTS), moves
 // it so that the frame, title bar included, is centred on the monitor where
-// the client alone was: the window manager places the frame's corner where
-// the client asked to be, so the decorations first hang off to one side.
+// the client alone was (its top-left on the monitor where it is larger, so
+// the title bar stays on the screen): the window manager places the frame's
+// corner where the client asked to be, so the decorations first hang off to
+// one side.
 void X11Window::CentreFrame() {
   // left, right, top, bottom
   const std::array<long, 4> extents =

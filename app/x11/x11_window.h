@@ -2,13 +2,15 @@
 // area is the display surface Picture1, drawn from a WindowImage.
 //
 // Geometry, scale and input follow the rules shared by every desktop
-// (app/desktop): the window is centred on the monitor ScreenQueries names,
-// fixed in size (minimum = maximum), titled with the caption and classed by
-// the app id; at Xft.dpi above 144 every client pixel is a whole s x s block
-// where the window fits the usable area. Typed characters come from the
-// key's symbol in the keyboard's current mapping (typed_keys.h), Esc from
-// the Escape key symbol alone. Pointer moves are reported in the surface's
-// user scale, keys, clicks and double clicks by SurfaceInput.
+// (app/desktop): the window is centred on the monitor ScreenQueries names
+// (where it, or its frame, is larger than the monitor, its top-left corner
+// stays on it, and with it the caption), fixed in size (minimum = maximum),
+// titled with the caption and classed by the app id; at Xft.dpi above 144
+// every client pixel is a whole s x s block where the window fits the
+// usable area. Typed characters come from the key's symbol in the
+// keyboard's current mapping (typed_keys.h), Esc from the Escape key symbol
+// alone. Pointer moves are reported in the surface's user scale, keys,
+// clicks and double clicks by SurfaceInput.
 //
 // Invariants:
 //  1. Create makes the window hidden; ShowWindow maps it. At the first
@@ -57,10 +59,6 @@ class X11Window final : public PresentingDesktop {
   void ShowWindow() override;
   void PumpEvents(SurfaceEvents& handlers) override;
   void ClearWindow() override;
-
-  Window Id() const { return window_; }
-  int Scale() const { return scale_; }
-  Presentation::Clock::duration PresentPeriod() const { return Shown().Period(); }
 
  private:
   void Present();

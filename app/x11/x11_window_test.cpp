@@ -10,6 +10,7 @@
 
 #include "app/desktop/surface_scale.h"
 #include "app/desktop/testing/fixture_pictures.h"
+#include "app/desktop/testing/presenting_desktop_peer.h"
 #include "app/desktop/testing/private_x_server.h"
 #include "app/desktop/testing/recorded_calls.h"
 #include "app/x11/x11_window.h"
@@ -108,7 +109,68 @@ DesktopOptions TestOptions() {
 struct Point {
   int x = 0;
   int y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Point& p) {
+    return os << "(" << p.x << ", " << p.y << ")";
+  }
 };
+
+// Whether `window`'s WM_CLASS names `class_name` in both its parts.
+bool HasClass(Display* observer, Window window, const std::string& class_name) {
+  XClassHint hint{};
+  if (XGetClassHint(observer, window, &hint) == 0) return false;
+  const bool same = hint.res_name != nullptr && hint.res_class != nullptr &&
+                    class_name == hint.res_name && class_name == hint.res_class;
+  if (hint.res_name != nullptr) XFree(hint.res_name);
+  if (hint.res_class != nullptr) XFree(hint.res_class);
+  return same;
+}
+
+// The top-level windows this process made with the viewer's class, as the
+// server knows them: the root's children whose _NET_WM_PID is ours.
+std::vector<Window> OurViewerWindows(Display* observer) {
+  const Atom pid_atom = XInternAtom(observer, "_NET_WM_PID", False);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> found;
+  if (XQueryTree(observer, DefaultRootWindow(observer), &root, &parent, &children, &count) == 0) {
+    return found;
+  }
+  for (unsigned int i = 0; i < count; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool ours = XGetWindowProperty(observer, children[i], pid_atom, 0, 1, False, XA_CARDINAL,
+                                         &type, &format, &items, &after, &data) == Success &&
+                      type == XA_CARDINAL && format == 32 && items == 1 &&
+                      *reinterpret_cast<const long*>(data) == getpid();
+    if (data != nullptr) XFree(data);
+    if (ours && HasClass(observer, children[i], TestOptions().window_class)) {
+      found.push_back(children[i]);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// `window`'s top-level window once the server has it (its requests go out
+// as it pumps its events); 0, and a failure, if it never comes, or if there
+// are more than one.
+Window FindOnServer(X11Window& window, Display* observer) {
+  Recorder ignored;
+  const auto give_up = Clock::now() + Patience;
+  std::vector<Window> found;
+  while (Clock::now() < give_up && (found = OurViewerWindows(observer)).empty()) {
+    window.PumpEvents(ignored);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(found.size(), 1u) << "the viewer's windows on the server";
+  return found.size() == 1 ? found.front() : 0;
+}
 
 class X11WindowTest : public ::testing::Test {
  protected:
@@ -128,6 +190,15 @@ class X11WindowTest : public ::testing::Test {
         TestOptions(), [] { return std::make_unique<FixtureHolders>(640, 480); },
         std::move(screen));
     ASSERT_NE(window_, nullptr);
+    id_ = FindOnServer(*window_, observer_);
+    ASSERT_NE(id_, 0u);
+  }
+
+  // The window's size as the server has it.
+  Point Size() {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(observer_, id_, &attributes);
+    return {attributes.width, attributes.height};
   }
 
   // Pumps the window's events until `done` holds; false (and a failure)
@@ -146,7 +217,7 @@ class X11WindowTest : public ::testing::Test {
 
   bool Viewable() {
     XWindowAttributes attributes{};
-    return XGetWindowAttributes(observer_, window_->Id(), &attributes) != 0 &&
+    return XGetWindowAttributes(observer_, id_, &attributes) != 0 &&
            attributes.map_state == IsViewable;
   }
 
@@ -188,7 +259,7 @@ class X11WindowTest : public ::testing::Test {
     int x = 0;
     int y = 0;
     Window child = 0;
-    XTranslateCoordinates(observer_, window_->Id(), root_, 0, 0, &x, &y, &child);
+    XTranslateCoordinates(observer_, id_, root_, 0, 0, &x, &y, &child);
     return {x, y};
   }
 
@@ -208,6 +279,7 @@ class X11WindowTest : public ::testing::Test {
   Display* observer_ = nullptr;
   Window root_ = 0;
   std::unique_ptr<X11Window> window_;
+  Window id_ = 0;  // window_'s window, found on the server
   Recorder recorder_;
 };
 
@@ -264,7 +336,7 @@ TEST_F(X11WindowTest, TakesTheFocusAtItsFirstMapWithoutAWindowManager) {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(observer_, &focus, &revert);
-        return focus == window_->Id();
+        return focus == id_;
       },
       "the window holds the keyboard focus"));
 }
@@ -274,7 +346,7 @@ TEST_F(X11WindowTest, AnswersPingOnTheRootWithTheSameTimestamp) {
   ShowWith(1);
   XSelectInput(observer_, root_, SubstructureNotifyMask);
   constexpr long Stamp = 424242;
-  SendProtocol(observer_, window_->Id(), "_NET_WM_PING", Stamp);
+  SendProtocol(observer_, id_, "_NET_WM_PING", Stamp);
   const Atom ping = XInternAtom(observer_, "_NET_WM_PING", False);
   bool answered = false;
   EXPECT_TRUE(PumpUntil(
@@ -283,7 +355,7 @@ TEST_F(X11WindowTest, AnswersPingOnTheRootWithTheSameTimestamp) {
         while (XCheckTypedEvent(observer_, ClientMessage, &event)) {
           const XClientMessageEvent& m = event.xclient;
           answered |= m.window == root_ && static_cast<Atom>(m.data.l[0]) == ping &&
-                      m.data.l[1] == Stamp && static_cast<Window>(m.data.l[2]) == window_->Id();
+                      m.data.l[1] == Stamp && static_cast<Window>(m.data.l[2]) == id_;
         }
         return answered;
       },
@@ -293,11 +365,12 @@ TEST_F(X11WindowTest, AnswersPingOnTheRootWithTheSameTimestamp) {
 
 TEST_F(X11WindowTest, RefreshRateReachesThePacerOnceFrameZeroIsOut) {
   Open(std::make_unique<FakeScreen>(Rect{0, 0, 2048, 1536}, 75));
-  const auto before = window_->PresentPeriod();
+  const auto before = app::testing::PresentingDesktopPeer::PresentPeriod(*window_);
   ShowWith(1);
   ASSERT_TRUE(PumpUntil([&] { return WrongPixels(Holder(1), ClientArea) == 0; }, "frame 1"));
   EXPECT_EQ(before, std::chrono::nanoseconds(1'000'000'000 / 60));
-  EXPECT_EQ(window_->PresentPeriod(), std::chrono::nanoseconds(1'000'000'000 / 75));
+  EXPECT_EQ(app::testing::PresentingDesktopPeer::PresentPeriod(*window_),
+            std::chrono::nanoseconds(1'000'000'000 / 75));
 }
 
 TEST_F(X11WindowTest, CentredOnTheMonitorTheScreenNames) {
@@ -317,9 +390,8 @@ TEST_F(X11WindowTest, AFramedWindowMovesSoTheFrameIsCentred) {
   ShowWith(1);
   ASSERT_EQ(Origin().x, (2048 - ClientWidth) / 2);
   const long extents[4] = {1, 1, 20, 1};  // left, right, top, bottom
-  XChangeProperty(observer_, window_->Id(), XInternAtom(observer_, "_NET_FRAME_EXTENTS", False),
-                  XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(extents),
-                  4);
+  XChangeProperty(observer_, id_, XInternAtom(observer_, "_NET_FRAME_EXTENTS", False), XA_CARDINAL,
+                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(extents), 4);
   XSync(observer_, False);
   const int frame_w = ClientWidth + 2;
   const int frame_h = ClientHeight + 21;
@@ -329,6 +401,50 @@ TEST_F(X11WindowTest, AFramedWindowMovesSoTheFrameIsCentred) {
         return at.x == (2048 - frame_w) / 2 && at.y == (1536 - frame_h) / 2;
       },
       "the frame's corner where a centred frame's would be"));
+}
+
+// A screen smaller than the window (640 x 480 with no window manager): the
+// window keeps its top-left corner on the screen rather than being centred
+// past the screen's top and left edges, and so, once framed, does its
+// frame, so that the caption stays where the user can reach it.
+class X11SmallScreenTest : public X11WindowTest {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<PrivateServer>("640x480x24");
+    setenv("DISPLAY", server_->Name().c_str(), 1);
+    X11WindowTest::SetUp();
+  }
+  void TearDown() override {
+    X11WindowTest::TearDown();
+    server_.reset();
+    setenv("DISPLAY", shared_server->Name().c_str(), 1);
+  }
+
+ private:
+  std::unique_ptr<PrivateServer> server_;
+};
+
+TEST_F(X11SmallScreenTest, TheWindowAndItsFrameKeepTheirTopLeftOnTheScreen) {
+  Open();  // the server's own answer: the whole 640 x 480 screen
+  ShowWith(1);
+  EXPECT_EQ(Origin(), (Point{0, 0})) << "centred, the window would start at (-1, -2)";
+
+  // 4 px borders and a 24 px title bar: a frame of 651 x 512.
+  const long extents[4] = {4, 4, 24, 4};  // left, right, top, bottom
+  XChangeProperty(observer_, id_, XInternAtom(observer_, "_NET_FRAME_EXTENTS", False), XA_CARDINAL,
+                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(extents), 4);
+  XSelectInput(observer_, root_, SubstructureNotifyMask);
+  XSync(observer_, False);
+  // The ping's answer comes after the window has handled the extents.
+  SendProtocol(observer_, id_, "_NET_WM_PING", 9);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        XEvent event;
+        return XCheckTypedEvent(observer_, ClientMessage, &event) == True;
+      },
+      "the ping answered"));
+  XSelectInput(observer_, root_, NoEventMask);
+  EXPECT_EQ(Origin(), (Point{0, 0})) << "a centred frame would put the client at (-5, -16)";
 }
 
 TEST_F(X11WindowTest, WithAWindowManagerTheFocusIsLeftToIt) {
@@ -350,7 +466,7 @@ TEST_F(X11WindowTest, WithAWindowManagerTheFocusIsLeftToIt) {
       },
       "the window manager maps the window"));
   // The ping's answer comes after the window has handled its MapNotify.
-  SendProtocol(observer_, window_->Id(), "_NET_WM_PING", 7);
+  SendProtocol(observer_, id_, "_NET_WM_PING", 7);
   ASSERT_TRUE(PumpUntil(
       [&] {
         XEvent event;
@@ -369,11 +485,11 @@ TEST_F(X11WindowTest, AWindowMadeLargerKeepsItsSurfaceAndShowsTheFaceBeyond) {
   ShowWith(5);
   ASSERT_TRUE(PumpUntil([&] { return WrongPixels(Holder(5), ClientArea) == 0; }, "frame 5"));
   // Without a window manager the size hints bind nobody.
-  XResizeWindow(observer_, window_->Id(), 900, 700);
+  XResizeWindow(observer_, id_, 900, 700);
   XSync(observer_, False);
   const auto face_beyond = [&] {
     int wrong = 0;
-    XImage* shot = XGetImage(observer_, window_->Id(), 0, 0, 900, 700, AllPlanes, ZPixmap);
+    XImage* shot = XGetImage(observer_, id_, 0, 0, 900, 700, AllPlanes, ZPixmap);
     if (shot == nullptr) return false;
     for (int y = 0; y < 700; y += 3) {
       for (int x = 0; x < 900; x += 3) {
@@ -427,14 +543,15 @@ TEST_P(X11DepthTest, ShowsTheExactFrameInTheVisualsOwnChannels) {
   auto window =
       OpenX11Window(TestOptions(), [] { return std::make_unique<FixtureHolders>(640, 480); });
   ASSERT_NE(window, nullptr);
+  const Window id = FindOnServer(*window, observer);
+  ASSERT_NE(id, 0u);
   window->ShowWindow();
   Recorder recorder;
   for (const int k : {9, 10}) {
     window->AssignPicture(window->HolderPicture(k));
     const FixturePicture& picture = Holder(k);
     const auto wrong_pixels = [&] {
-      XImage* shot =
-          XGetImage(observer, window->Id(), 0, 0, ClientWidth, ClientHeight, AllPlanes, ZPixmap);
+      XImage* shot = XGetImage(observer, id, 0, 0, ClientWidth, ClientHeight, AllPlanes, ZPixmap);
       if (shot == nullptr) return ClientWidth * ClientHeight;
       int wrong = 0;
       for (int y = 0; y < ClientHeight; ++y) {
@@ -499,7 +616,7 @@ TEST_P(X11PointerTest, MovesReachTheSurfaceInItsUserScale) {
                   static_cast<int>(std::strlen(c.resources)));
   XSync(observer_, False);
   Open();
-  ASSERT_EQ(window_->Scale(), c.scale);
+  ASSERT_EQ(Size(), (Point{ClientWidth * c.scale, ClientHeight * c.scale})) << "scale " << c.scale;
   ShowWith(1);
   const Point origin = Origin();
   XTestFakeMotionEvent(observer_, DefaultScreen(observer_), origin.x + c.device.x,
@@ -532,7 +649,7 @@ TEST_F(X11WindowTest, ADoubleClicksReachIsInLogicalPixels) {
   set_dpi("Xft.dpi:\t192\n");
   Open();
   set_dpi("Xft.dpi:\t96\n");
-  ASSERT_EQ(window_->Scale(), 2);
+  ASSERT_EQ(Size(), (Point{ClientWidth * 2, ClientHeight * 2})) << "scale 2";
   ShowWith(1);
   const Point origin = Origin();
   for (const int x : {200, 200 + 2 * DoubleClickRadius}) {
@@ -613,7 +730,7 @@ class X11KeyboardTest : public X11WindowTest {
   void FocusedWindow() {
     Open();
     ShowWith(1);
-    XSetInputFocus(observer_, window_->Id(), RevertToParent, CurrentTime);
+    XSetInputFocus(observer_, id_, RevertToParent, CurrentTime);
     XSync(observer_, False);
   }
 };
@@ -688,7 +805,7 @@ TEST_F(X11EndingTest, WindowManagersCloseEndsWithStatusZero) {
         Open();
         ShowWith(1);
         Display* manager = XOpenDisplay(nullptr);
-        SendProtocol(manager, window_->Id(), "WM_DELETE_WINDOW", CurrentTime);
+        SendProtocol(manager, id_, "WM_DELETE_WINDOW", CurrentTime);
         PumpUntil([] { return false; }, "the process ended");
         std::_Exit(3);
       },
