@@ -50,27 +50,10 @@ bool Keyboard::UseKeymap(std::string_view text) {
                                               XKB_KEYMAP_COMPILE_NO_FLAGS));
 }
 
-bool Keyboard::UseNames(const char* layout, const char* variant, const char* options) {
-  if (xkb_->context == nullptr) return false;
-  const xkb_rule_names names{"evdev", "pc105", layout, variant, options};
-  return xkb_->Use(xkb_keymap_new_from_names(xkb_->context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
-}
-
-bool Keyboard::HasKeymap() const {
-  return xkb_->state != nullptr;
-}
-
 void Keyboard::SetModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                             std::uint32_t group) {
   if (xkb_->state == nullptr) return;
   xkb_state_update_mask(xkb_->state, depressed, latched, locked, 0, 0, group);
-}
-
-std::uint32_t Keyboard::ModifierMask(std::string_view name) const {
-  if (xkb_->keymap == nullptr) return 0;
-  const std::string named(name);
-  const xkb_mod_index_t index = xkb_keymap_mod_get_index(xkb_->keymap, named.c_str());
-  return index == XKB_MOD_INVALID ? 0 : std::uint32_t{1} << index;
 }
 
 TypedKey Keyboard::Press(std::uint32_t key) const {

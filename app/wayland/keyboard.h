@@ -37,17 +37,10 @@ class Keyboard {
   // The keymap from its XKB text (the compositor's); false, and no keymap,
   // where the text does not compile.
   bool UseKeymap(std::string_view text);
-  // The keymap from rule names, as a desktop's settings name it ("de",
-  // "nodeadkeys"): for tests, without a compositor.
-  bool UseNames(const char* layout, const char* variant = "", const char* options = "");
-  bool HasKeymap() const;
 
   // The modifier and group state the compositor reports (wl_keyboard.modifiers).
   void SetModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                     std::uint32_t group);
-  // The bit of a named modifier ("Shift", "Control", "Mod1", "Lock") in the
-  // masks SetModifiers takes; 0 where the keymap has no such modifier.
-  std::uint32_t ModifierMask(std::string_view name) const;
 
   // What evdev key `key` types now.
   TypedKey Press(std::uint32_t key) const;

@@ -1,6 +1,6 @@
 // What keys type through keymaps compiled in this process from their rule
-// names, as a compositor would send them: the layout decides, not the key's
-// place on a US keyboard.
+// names and handed over as the XKB text a compositor sends: the layout
+// decides, not the key's place on a US keyboard.
 #include "app/wayland/keyboard.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,12 @@
 
 #include "app/desktop/typed_character.h"
 #include "app/platform.h"
+#include "app/wayland/testing/compiled_keymap.h"
 
 namespace app::wayland {
 namespace {
+
+using testing::CompiledKeymap;
 
 struct KeyCase {
   const char* name;
@@ -55,14 +58,15 @@ TEST(Keyboard, KeysTypeWhatTheLayoutSays) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
+    const CompiledKeymap keymap(c.layout, "", c.options);
     Keyboard keyboard;
-    ASSERT_TRUE(keyboard.UseNames(c.layout, "", c.options));
+    ASSERT_TRUE(keyboard.UseKeymap(keymap.Text()));
     std::uint32_t mask = 0;
     for (const char* name : c.held) {
-      ASSERT_NE(keyboard.ModifierMask(name), 0u) << name;
-      mask |= keyboard.ModifierMask(name);
+      ASSERT_NE(keymap.Mask(name), 0u) << name;
+      mask |= keymap.Mask(name);
     }
-    const std::uint32_t locked = mask & keyboard.ModifierMask("Lock");
+    const std::uint32_t locked = mask & keymap.Mask("Lock");
     keyboard.SetModifiers(mask & ~locked, 0, locked, c.group);
     const TypedKey typed = keyboard.Press(c.key);
     EXPECT_EQ(typed.escape, c.escape);
@@ -82,11 +86,12 @@ TEST(Keyboard, ModifiersInTheViewersBits) {
       {{"Shift", "Control", "Mod1"}, ShiftKey | CtrlKey | AltKey},
       {{"Lock"}, 0},
   };
+  const CompiledKeymap keymap("us");
   Keyboard keyboard;
-  ASSERT_TRUE(keyboard.UseNames("us"));
+  ASSERT_TRUE(keyboard.UseKeymap(keymap.Text()));
   for (const auto& c : cases) {
     std::uint32_t mask = 0;
-    for (const char* name : c.held) mask |= keyboard.ModifierMask(name);
+    for (const char* name : c.held) mask |= keymap.Mask(name);
     keyboard.SetModifiers(mask, 0, 0, 0);
     EXPECT_EQ(keyboard.ViewerModifiers(), c.want) << c.held.size() << " held";
   }
@@ -94,20 +99,34 @@ TEST(Keyboard, ModifiersInTheViewersBits) {
 
 TEST(Keyboard, CharacterKeysRepeatModifiersDoNot) {
   Keyboard keyboard;
-  ASSERT_TRUE(keyboard.UseNames("us"));
+  ASSERT_TRUE(keyboard.UseKeymap(CompiledKeymap("us").Text()));
   EXPECT_TRUE(keyboard.Repeats(KEY_KPPLUS));
   EXPECT_TRUE(keyboard.Repeats(KEY_SPACE));
   EXPECT_FALSE(keyboard.Repeats(KEY_LEFTSHIFT));
   EXPECT_FALSE(keyboard.Repeats(KEY_LEFTCTRL));
 }
 
+// A keymap that does not compile leaves none: not even the one before it
+// types, repeats or holds a modifier.
 TEST(Keyboard, WithoutAKeymapNothingIsTyped) {
+  const CompiledKeymap us("us");
   Keyboard keyboard;
+  ASSERT_TRUE(keyboard.UseKeymap(us.Text()));
+  ASSERT_EQ(keyboard.Press(KEY_A).character, U'a');
   EXPECT_FALSE(keyboard.UseKeymap("xkb_keymap { this is no keymap"));
-  EXPECT_FALSE(keyboard.HasKeymap());
-  const TypedKey typed = keyboard.Press(KEY_ESC);
-  EXPECT_FALSE(typed.escape);
-  EXPECT_EQ(typed.character, 0u);
+  for (const std::uint32_t key : {KEY_ESC, KEY_A}) {
+    SCOPED_TRACE(key);
+    const TypedKey typed = keyboard.Press(key);
+    EXPECT_FALSE(typed.escape);
+    EXPECT_EQ(typed.character, 0u);
+    EXPECT_FALSE(keyboard.Repeats(key));
+  }
+  keyboard.SetModifiers(us.Mask("Shift"), 0, 0, 0);
+  EXPECT_EQ(keyboard.ViewerModifiers(), 0);
+  // Nor does a keyboard that never had one.
+  const Keyboard fresh;
+  EXPECT_FALSE(fresh.Press(KEY_ESC).escape);
+  EXPECT_EQ(fresh.Press(KEY_A).character, 0u);
 }
 
 }  // namespace

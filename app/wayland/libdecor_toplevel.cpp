@@ -2,7 +2,9 @@
 
 #include <libdecor.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/desktop/ending.h"
 
@@ -11,18 +13,24 @@ namespace {
 
 class LibdecorToplevel final : public Toplevel {
  public:
-  LibdecorToplevel(const ToplevelLook& look, ToplevelEvents& events)
-      : look_(look), events_(events) {}
+  LibdecorToplevel(const ToplevelLook& look, ToplevelEvents& events, Desktop& ending)
+      : look_(look), events_(events), ending_(ending) {}
   LibdecorToplevel(const LibdecorToplevel&) = delete;
   LibdecorToplevel& operator=(const LibdecorToplevel&) = delete;
   ~LibdecorToplevel() override {
     if (frame_ != nullptr) libdecor_frame_unref(frame_);
     if (context_ != nullptr) libdecor_unref(context_);
+    std::erase_if(Endings(), [this](const ContextEnding& e) { return e.toplevel == this; });
   }
 
   bool Decorate(wl_display* display, wl_surface* surface) {
+    // Known before the context is, for an error reported while it is made.
+    Endings().push_back({nullptr, this});
     context_ = libdecor_new(display, &ContextInterface);
     if (context_ == nullptr) return false;
+    for (ContextEnding& e : Endings()) {
+      if (e.toplevel == this) e.context = context_;
+    }
     frame_ = libdecor_decorate(context_, surface, &FrameInterface, this);
     if (frame_ == nullptr) return false;
     libdecor_frame_set_title(frame_, look_.title.c_str());
@@ -40,8 +48,29 @@ class LibdecorToplevel final : public Toplevel {
   bool DrawnByLibdecor() const override { return true; }
 
  private:
-  static void Error(libdecor* /*context*/, libdecor_error /*error*/, const char* message) {
-    PrintFatal(std::string("the window's decorations: ") + message);
+  // libdecor's error callback carries no data of ours, only its context:
+  // the toplevel each context serves is looked up among those alive (one
+  // a window; the library offers no other way back to it).
+  struct ContextEnding {
+    libdecor* context;
+    LibdecorToplevel* toplevel;
+  };
+  static std::vector<ContextEnding>& Endings() {
+    static std::vector<ContextEnding> endings;
+    return endings;
+  }
+  static void Error(libdecor* context, libdecor_error /*error*/, const char* message) {
+    const std::vector<ContextEnding>& endings = Endings();
+    auto at = std::find_if(endings.begin(), endings.end(),
+                           [context](const ContextEnding& e) { return e.context == context; });
+    if (at == endings.end()) {
+      at = std::find_if(endings.begin(), endings.end(),
+                        [](const ContextEnding& e) { return e.context == nullptr; });
+    }
+    const std::string what = std::string("the window's decorations: ") + message;
+    if (at != endings.end()) at->toplevel->ending_.Fatal(what);
+    // A context no toplevel owns any more cannot report where a window does.
+    PrintFatal(what);
     EndWith(1);
   }
   static void Configure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
@@ -91,6 +120,7 @@ class LibdecorToplevel final : public Toplevel {
 
   ToplevelLook look_;
   ToplevelEvents& events_;
+  Desktop& ending_;
   libdecor* context_ = nullptr;
   libdecor_frame* frame_ = nullptr;
 };
@@ -101,8 +131,9 @@ libdecor_frame_interface LibdecorToplevel::FrameInterface = MakeFrameInterface()
 }  // namespace
 
 std::unique_ptr<Toplevel> MakeLibdecorToplevel(wl_display* display, wl_surface* surface,
-                                               const ToplevelLook& look, ToplevelEvents& events) {
-  auto toplevel = std::make_unique<LibdecorToplevel>(look, events);
+                                               const ToplevelLook& look, ToplevelEvents& events,
+                                               Desktop& ending) {
+  auto toplevel = std::make_unique<LibdecorToplevel>(look, events, ending);
   if (!toplevel->Decorate(display, surface)) return nullptr;
   return toplevel;
 }

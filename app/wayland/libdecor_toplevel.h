@@ -10,10 +10,12 @@
 //  1. The content size committed at every configure is the fixed size given,
 //     whatever size libdecor configures.
 //  2. libdecor.h is included by libdecor_toplevel.cpp alone.
+//  3. An error libdecor reports ends the process through `ending`'s Fatal.
 #pragma once
 
 #include <memory>
 
+#include "app/desktop/desktop.h"
 #include "app/wayland/toplevel.h"
 
 namespace app::wayland {
@@ -21,6 +23,7 @@ namespace app::wayland {
 // Null where libdecor cannot decorate on this compositor (no plugin, no
 // xdg_wm_base).
 std::unique_ptr<Toplevel> MakeLibdecorToplevel(wl_display* display, wl_surface* surface,
-                                               const ToplevelLook& look, ToplevelEvents& events);
+                                               const ToplevelLook& look, ToplevelEvents& events,
+                                               Desktop& ending);
 
 }  // namespace app::wayland

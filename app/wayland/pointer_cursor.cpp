@@ -39,8 +39,9 @@ constexpr Rgb White{255, 255, 255};
 
 }  // namespace
 
-PointerCursor::PointerCursor(wl_compositor* compositor, wl_shm* shm)
-    : surface_(wl_compositor_create_surface(compositor)), buffers_(shm, ShmFormat::Argb8888) {}
+PointerCursor::PointerCursor(wl_compositor* compositor, wl_shm* shm, Desktop& ending)
+    : surface_(wl_compositor_create_surface(compositor)),
+      buffers_(shm, ending, ShmFormat::Argb8888) {}
 
 PointerCursor::~PointerCursor() {
   wl_surface_destroy(surface_);

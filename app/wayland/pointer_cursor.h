@@ -29,7 +29,8 @@ namespace app::wayland {
 
 class PointerCursor {
  public:
-  PointerCursor(wl_compositor* compositor, wl_shm* shm);
+  // Memory for the arrow that cannot be had is fatal through `ending`.
+  PointerCursor(wl_compositor* compositor, wl_shm* shm, Desktop& ending);
   PointerCursor(const PointerCursor&) = delete;
   PointerCursor& operator=(const PointerCursor&) = delete;
   ~PointerCursor();

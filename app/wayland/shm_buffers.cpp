@@ -6,11 +6,8 @@
 #include <wayland-client.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "app/desktop/ending.h"
 
 namespace app::wayland {
 namespace {
@@ -20,12 +17,6 @@ void Released(void* data, wl_buffer* /*buffer*/) {
 }
 
 const wl_buffer_listener BufferListener{Released};
-
-[[noreturn]] void NoMemory(const char* step) {
-  PrintFatal(std::string("cannot make the window's shared memory: ") + step + ": " +
-             std::strerror(errno));
-  EndWith(EXIT_FAILURE);
-}
 
 // Three-byte rows are padded to a multiple of 12 bytes: whole 32-bit words,
 // which a compositor's GL upload takes for granted (its rows are aligned to
@@ -46,6 +37,11 @@ std::uint32_t WaylandCode(ShmFormat format) {
       break;
   }
   return WL_SHM_FORMAT_XRGB8888;
+}
+
+void ShmBuffers::NoMemory(const char* step) {
+  ending_.Fatal(std::string("cannot make the window's shared memory: ") + step + ": " +
+                std::strerror(errno));
 }
 
 void ShmBuffers::SetFormat(ShmFormat format) {

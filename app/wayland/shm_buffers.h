@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/desktop/desktop.h"
 #include "app/desktop/pixel_target.h"
 #include "app/desktop/surface_layout.h"
 
@@ -63,15 +64,17 @@ class ShmBuffers {
  public:
   static constexpr int MaxBuffers = 2;
 
-  explicit ShmBuffers(wl_shm* shm, ShmFormat format = ShmFormat::Xrgb8888)
-      : shm_(shm), format_(format) {}
+  // Memory for a buffer that cannot be had ends the process through
+  // `ending`'s Fatal, the desktop's one form of a fatal end.
+  ShmBuffers(wl_shm* shm, Desktop& ending, ShmFormat format = ShmFormat::Xrgb8888)
+      : shm_(shm), ending_(ending), format_(format) {}
   ShmBuffers(const ShmBuffers&) = delete;
   ShmBuffers& operator=(const ShmBuffers&) = delete;
   ~ShmBuffers() { Drop(); }
 
   // A free buffer of `width` x `height` device pixels, a new one where none
-  // is free, or null where MaxBuffers are all held. Ends the process with
-  // one line where memory for a new one cannot be had.
+  // is free, or null where MaxBuffers are all held. Fatal where memory for
+  // a new one cannot be had.
   ShmBuffer* Acquire(int width, int height);
   // Makes buffers of `format` from now on.
   void SetFormat(ShmFormat format);
@@ -83,7 +86,11 @@ class ShmBuffers {
   void Drop();
 
  private:
+  // Ends the process through `ending_` (Fatal never returns).
+  void NoMemory(const char* step);
+
   wl_shm* shm_;
+  Desktop& ending_;
   ShmFormat format_;
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;
 };

@@ -5,6 +5,8 @@
 // buffer releases and close.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -148,12 +150,13 @@ TEST_F(WaylandProtocolTest, AConfigureIsAcknowledgedAndCommittedWithTheWindowsOw
                }) > 0;
       },
       "the next picture"));
+  // The window's size is its buffers' (at scale 1): every one, those after
+  // the acknowledgement included, of the client size.
   for (const std::string& request : compositor_.Requests()) {
     if (request.rfind("wl_surface.attach(", 0) == 0) {
       EXPECT_EQ(request, ClientBuffer);
     }
   }
-  EXPECT_EQ(window_->Size(), (WindowSize{ClientWidth, ClientHeight}));
 }
 
 TEST_F(WaylandProtocolTest, AMaximizingConfigureBindsTheWindowToItsSize) {
@@ -189,7 +192,16 @@ TEST_F(WaylandProtocolTest, HeldBuffersAreNotReusedUntilReleased) {
   window_->AssignPicture(window_->HolderPicture(7));
   EXPECT_TRUE(PumpUntil([&] { return attached() > before; }, "a buffer once released"));
   EXPECT_FALSE(compositor_.Asked("held buffer attached"));
-  EXPECT_LE(window_->BufferCount(), ShmBuffers::MaxBuffers);
+  // The pool never grew past its bound: the buffers the compositor was
+  // given, told apart by their objects (none was destroyed meanwhile).
+  std::vector<std::uint32_t> ids;
+  for (const RecordingCompositor::Committed& c : compositor_.CommittedBuffers()) {
+    ids.push_back(c.buffer_id);
+  }
+  std::sort(ids.begin(), ids.end());
+  const auto made = std::unique(ids.begin(), ids.end()) - ids.begin();
+  EXPECT_GE(made, 2);  // the compositor held one while the next was drawn
+  EXPECT_LE(made, ShmBuffers::MaxBuffers);
 }
 
 // A hidden window gets no frame callbacks, and the compositor keeps the
@@ -586,6 +598,28 @@ TEST_F(WaylandProtocolEndingTest, ACompositorGoneOrRefusingEndsWithOurLineAndSta
         },
         ::testing::ExitedWithCode(1), c.line);
   }
+}
+
+// Memory for a buffer that cannot be had (here a file-size limit below a
+// buffer's size) ends the process the desktop's one fatal way: our line
+// naming the step, status 1.
+TEST_F(WaylandProtocolEndingTest, NoMemoryForABufferEndsWithTheFatalLine) {
+  EXPECT_EXIT(
+      {
+        Open();
+        window_->ShowWindow();
+        // A file grown past the limit fails with EFBIG rather than a signal.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit small{};
+        small.rlim_cur = small.rlim_max = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+        window_->AssignPicture(window_->HolderPicture(1));
+        for (int i = 0; i < 100; ++i) window_->PumpEvents(recorder_);
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(1),
+      "^bimodulift-viewer: fatal: cannot make the window's shared memory: ftruncate: File too "
+      "large\n$");
 }
 
 TEST_F(WaylandProtocolEndingTest, TheCompositorsCloseEndsWithStatusZero) {

@@ -45,35 +45,39 @@
 //     side: made again with libdecor).
 //  7. No thread is started: libwayland, libdecor and this window run on the
 //     caller's.
+//  8. Every fatal ending (memory for a buffer, libdecor's errors) goes
+//     through Fatal.
+//
+// Each job has its own file: the connection (connection.h), the registry's
+// globals (globals.h), the outputs' scale and refresh (outputs.h), the seat
+// with its keyboard and pointer (seat.h), the commits and their pacing
+// (surface_commits.h), the drawing into buffers (surface_drawing.h); this
+// class is the toplevel's life, from Create to the destructor, and ties
+// them together.
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "app/desktop/holder_source.h"
-#include "app/desktop/key_repeat.h"
 #include "app/desktop/presenting_desktop.h"
-#include "app/desktop/surface_input.h"
-#include "app/wayland/keyboard.h"
+#include "app/wayland/connection.h"
+#include "app/wayland/globals.h"
+#include "app/wayland/outputs.h"
 #include "app/wayland/pointer_cursor.h"
+#include "app/wayland/seat.h"
 #include "app/wayland/shm_buffers.h"
+#include "app/wayland/surface_commits.h"
 #include "app/wayland/toplevel.h"
-#include "app/wayland/xdg_shell.h"
 
-struct wl_callback;
-struct wl_compositor;
 struct wl_display;
-struct wl_keyboard;
-struct wl_output;
-struct wl_pointer;
-struct wl_registry;
-struct wl_seat;
-struct wl_shm;
 struct wl_surface;
 
 namespace app::wayland {
+
+namespace testing {
+class WaylandWindowPeer;
+}  // namespace testing
 
 class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
  public:
@@ -95,26 +99,9 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
 
   int Scale() const { return scale_; }
   bool DrawnByLibdecor() const { return toplevel_ != nullptr && toplevel_->DrawnByLibdecor(); }
-  // The size the last configure named (0 x 0 where the window chooses), and
-  // the size the window took, in logical pixels.
-  WindowSize ConfiguredSize() const { return configured_size_; }
-  WindowSize Size() const { return window_size_; }
-  int BufferCount() const { return buffers_ != nullptr ? buffers_->Count() : 0; }
 
  private:
   using Clock = Presentation::Clock;
-  struct Callbacks;
-  friend struct Callbacks;
-  struct OutputState {
-    int scale = 1;
-    int refresh_hz = 0;  // of the current mode; 0 where not reported
-  };
-  struct Output {
-    wl_output* output = nullptr;
-    std::uint32_t name = 0;
-    OutputState state;   // as of the output's last done
-    OutputState coming;  // changes the next done applies
-  };
 
   void Configured(WindowSize named, WindowSize window) override;
   void CloseRequested() override;
@@ -127,71 +114,34 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   ToplevelLook Look() const {
     return {WindowCaption, options_.window_class, ClientWidth, ClientHeight};
   }
-  void Roundtrip();
   void AwaitFirstConfigure();
-  void Dispatch(Clock::duration timeout);
-  void Flush();
-  [[noreturn]] void Lost();
+  // The buffer scale and the pace from the outputs the surface is on.
   void FollowOutputs();
-  Output* OutputOf(wl_output* output);
-  void ReleaseKeyboard();
-  void ReleasePointer();
-  void ReleaseSeat();
-  void PresentPaced();
   bool Draw();
-  void Type(std::uint32_t key);
-  void StopRepeat() { repeating_ = false; }
-  void DeliverRepeats();
-  Clock::duration UntilNextRepeat(Clock::time_point now) const;
-  void PointerAt(double x, double y);
+
+  // Reads the sizes and the pool, which Weston's screen cannot show.
+  friend class testing::WaylandWindowPeer;
 
   DesktopOptions options_;
-  wl_display* display_;
+  // Declared in the order they depend on each other: each is given up
+  // before what it was made from.
+  Connection connection_;
+  Globals globals_;
+  Outputs outputs_;
+  Seat seat_;
   const Clock::duration first_configure_patience_;
   Clock::time_point first_configure_due_{};
-  wl_registry* registry_ = nullptr;
-  wl_compositor* compositor_ = nullptr;
-  wl_shm* shm_ = nullptr;
-  // The window's buffers' format: the frames' own three bytes where the
-  // compositor offers them, else XRGB8888, which every compositor takes.
-  ShmFormat shm_format_ = ShmFormat::Xrgb8888;
-  wl_seat* seat_ = nullptr;
-  std::uint32_t seat_version_ = 0;
-  std::uint32_t seat_name_ = 0;  // the seat's global
-  wl_keyboard* keyboard_ = nullptr;
-  wl_pointer* pointer_ = nullptr;
-  std::unique_ptr<XdgShell> shell_ = std::make_unique<XdgShell>();
-  std::vector<Output> outputs_;
-  std::vector<wl_output*> entered_;  // the outputs the surface is on
 
   wl_surface* surface_ = nullptr;
   std::unique_ptr<Toplevel> toplevel_;
   std::unique_ptr<ShmBuffers> buffers_;
   std::unique_ptr<PointerCursor> cursor_;  // the arrow over the surface
-  ShmBuffer* front_ = nullptr;             // the buffer last committed
-  wl_callback* frame_ = nullptr;           // the frame callback asked for, until it comes
-  int scale_ = 1;                          // device pixels to a client pixel, for the next buffer
-  int committed_scale_ = 1;                // the buffer scale the compositor has
+  SurfaceCommits commits_;
+  int scale_ = 1;  // device pixels to a client pixel, for the next buffer
   bool configured_ = false;
-  bool commit_due_ = false;     // an acknowledged configure waits for a commit
-  bool decorate_here_ = false;  // the compositor left the decorations to the window
-  WindowSize configured_size_{};
+  bool decorate_here_ = false;    // the compositor left the decorations to the window
+  WindowSize configured_size_{};  // as the last configure named it
   WindowSize window_size_{ClientWidth, ClientHeight};
-
-  SurfaceEvents* handlers_ = nullptr;  // inside PumpEvents only
-  Keyboard keys_;
-  RepeatTiming repeat_timing_{std::chrono::milliseconds(600), 25};
-  bool repeating_ = false;
-  std::uint32_t repeat_key_ = 0;
-  Clock::time_point repeat_since_{};
-  std::int64_t repeats_delivered_ = 0;
-
-  bool pointer_in_ = false;           // the pointer is over our surface (not a decoration)
-  std::uint32_t pointer_serial_ = 0;  // of the pointer's entry onto the surface
-  double pointer_x_ = 0;              // logical pixels
-  double pointer_y_ = 0;
-  int buttons_ = 0;
-  SurfaceInput input_;
 };
 
 // How long a window waits for the compositor's first configure: generous,
@@ -201,7 +151,7 @@ inline constexpr std::chrono::milliseconds FirstConfigurePatience = std::chrono:
 
 // Opens the window on the compositor WAYLAND_DISPLAY names (or wayland-0),
 // with every holder from `make_holders`; null where no compositor answers,
-// having shown nothing.
+// having shown nothing (wayland_desktop.cpp, beside OpenWaylandDesktop).
 std::unique_ptr<WaylandWindow> OpenWaylandWindow(
     const DesktopOptions& options, const HolderFactory& make_holders,
     std::chrono::milliseconds first_configure_patience = FirstConfigurePatience);

@@ -14,6 +14,7 @@
 #include "app/desktop/testing/fixture_pictures.h"
 #include "app/desktop/testing/private_x_server.h"
 #include "app/desktop/testing/recorded_calls.h"
+#include "app/wayland/testing/wayland_window_peer.h"
 #include "app/wayland/wayland_window.h"
 #include "input/key_commands.h"
 
@@ -64,6 +65,7 @@ using app::testing::PrivateXServer;
 using app::testing::Recorder;
 using app::testing::Spawn;
 using app::testing::Stop;
+using app::wayland::testing::WaylandWindowPeer;
 using Clock = std::chrono::steady_clock;
 
 // Generous: only a broken window ever reaches it, even on a busy machine.
@@ -553,7 +555,7 @@ TEST_F(WaylandWindowTest, LaterPicturesReplaceTheFirstInTheirBuffers) {
     EXPECT_TRUE(PumpUntil([&] { return WrongPixels(k) == 0; }, "the next picture, whole"))
         << "holder " << k;
   }
-  EXPECT_LE(window_->BufferCount(), ShmBuffers::MaxBuffers);
+  EXPECT_LE(WaylandWindowPeer::BufferCount(*window_), ShmBuffers::MaxBuffers);
 }
 
 // The compositor pings a client when the pointer comes to its surface; one
@@ -810,8 +812,9 @@ TEST_F(WaylandWindowTest, AConfigureOfAnotherSizeKeepsTheSurface) {
   Key(KEY_M, false);
   Key(KEY_LEFTSHIFT, false);
   Key(KEY_LEFTMETA, false);
-  ASSERT_TRUE(PumpUntil([&] { return window_->ConfiguredSize().width > ClientWidth; },
-                        "a configure wider than the window"));
+  ASSERT_TRUE(
+      PumpUntil([&] { return WaylandWindowPeer::ConfiguredSize(*window_).width > ClientWidth; },
+                "a configure wider than the window"));
   window_->AssignPicture(window_->HolderPicture(3));
   EXPECT_TRUE(PumpUntil(
       [&] {
@@ -823,10 +826,10 @@ TEST_F(WaylandWindowTest, AConfigureOfAnotherSizeKeepsTheSurface) {
       "the whole client area shows the next picture"));
   // Weston holds a maximized window to the size it named: the window takes
   // it, the face colour beyond the surface.
-  EXPECT_EQ(window_->Size(), window_->ConfiguredSize());
+  EXPECT_EQ(WaylandWindowPeer::Size(*window_), WaylandWindowPeer::ConfiguredSize(*window_));
   const Shot shot(observer_, weston_->OutputWindow());
   int not_face = 0;
-  for (int x = ClientWidth; x < window_->Size().width; ++x) {
+  for (int x = ClientWidth; x < WaylandWindowPeer::Size(*window_).width; ++x) {
     not_face += shot.At(origin_.x + x, origin_.y + 200) != Face ? 1 : 0;
   }
   EXPECT_EQ(not_face, 0);
@@ -854,9 +857,9 @@ TEST_F(WaylandWindowTest, AResizeDragKeepsTheWindowsSize) {
         return std::find(codes.begin(), codes.end(), ' ') != codes.end();
       },
       "the space after the drag"));
-  EXPECT_LE(window_->ConfiguredSize().width, ClientWidth);
-  EXPECT_LE(window_->ConfiguredSize().height, ClientHeight);
-  EXPECT_EQ(window_->Size(), (WindowSize{ClientWidth, ClientHeight}));
+  EXPECT_LE(WaylandWindowPeer::ConfiguredSize(*window_).width, ClientWidth);
+  EXPECT_LE(WaylandWindowPeer::ConfiguredSize(*window_).height, ClientHeight);
+  EXPECT_EQ(WaylandWindowPeer::Size(*window_), (WindowSize{ClientWidth, ClientHeight}));
 }
 
 // Each ending runs in a child process of its own, started afresh: a forked

@@ -234,6 +234,7 @@ struct RecordingCompositor::Server {
     wl_shm_buffer* shm = buffer != nullptr ? wl_shm_buffer_get(buffer) : nullptr;
     if (shm == nullptr) return {};
     Committed sample;
+    sample.buffer_id = wl_resource_get_id(buffer);
     sample.format = wl_shm_buffer_get_format(shm);
     // Byte offsets of red, green and blue within a pixel of the format,
     // whose name reads a little-endian word from the top.

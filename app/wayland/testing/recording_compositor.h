@@ -48,7 +48,10 @@ class RecordingCompositor {
   // device pixel (SampleX, SampleY) as the commit found it, read as that
   // format lays its bytes out; `read` is false where the buffer is narrower
   // than the client area or of a format not read here.
+  // `buffer_id` is the buffer's protocol object, one per buffer while it
+  // lives.
   struct Committed {
+    std::uint32_t buffer_id = 0;
     std::uint32_t format = 0;
     bool read = false;
     Rgb pixel;
