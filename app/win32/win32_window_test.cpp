@@ -23,6 +23,7 @@
 #include "app/desktop/testing/fixture_pictures.h"
 #include "app/desktop/testing/recorded_calls.h"
 #include "app/identity.h"
+#include "app/win32/window_geometry.h"
 #include "input/key_commands.h"
 
 namespace app::win32 {
@@ -50,6 +51,14 @@ const FixturePicture& Holder(int k) {
 int ExpectedScale() {
   const char* scale = std::getenv("VIEWER_EXPECT_SCALE");
   return scale != nullptr ? std::atoi(scale) : 1;
+}
+
+// Whether the run's screen holds the whole window (VIEWER_EXPECT_FIT=0 on
+// the small screen's run), so that the placement test knows which rule it
+// is checking.
+bool ExpectsToFit() {
+  const char* fit = std::getenv("VIEWER_EXPECT_FIT");
+  return fit == nullptr || std::atoi(fit) != 0;
 }
 
 class Win32WindowTest : public ::testing::Test {
@@ -138,7 +147,10 @@ TEST_F(Win32WindowTest, TheFirstPresentShowsThePictureExactlyAtTheMonitorsScale)
   EXPECT_EQ(WrongClientPixels(1), 0);
 }
 
-TEST_F(Win32WindowTest, TheWindowIsCentredOnThePrimaryMonitorWithTheFocus) {
+// Placed on the work area: centred in each direction where the window fits,
+// and where it does not (a 640 x 480 screen), its top and left edges on the
+// work area's, so that the caption and system menu stay on the screen.
+TEST_F(Win32WindowTest, TheWindowIsPlacedOnThePrimaryMonitorsWorkAreaWithTheFocus) {
   Show(1);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
@@ -146,8 +158,19 @@ TEST_F(Win32WindowTest, TheWindowIsCentredOnThePrimaryMonitorWithTheFocus) {
   RECT frame{};
   GetWindowRect(window_->Handle(), &frame);
   const RECT& work = monitor.rcWork;
-  EXPECT_NEAR(frame.left - work.left, work.right - frame.right, 1);
-  EXPECT_NEAR(frame.top - work.top, work.bottom - frame.bottom, 1);
+  const bool fits_across = frame.right - frame.left <= work.right - work.left;
+  const bool fits_down = frame.bottom - frame.top <= work.bottom - work.top;
+  EXPECT_EQ(fits_across && fits_down, ExpectsToFit());
+  if (fits_across) {
+    EXPECT_NEAR(frame.left - work.left, work.right - frame.right, 1);
+  } else {
+    EXPECT_EQ(frame.left, work.left);
+  }
+  if (fits_down) {
+    EXPECT_NEAR(frame.top - work.top, work.bottom - frame.bottom, 1);
+  } else {
+    EXPECT_EQ(frame.top, work.top);
+  }
   EXPECT_EQ(GetForegroundWindow(), window_->Handle());
   EXPECT_EQ(GetFocus(), window_->Handle());
   // A fixed frame: no sizing border, no maximize box, a minimize box.
@@ -171,6 +194,40 @@ TEST_F(Win32WindowTest, APaintDrawsThePictureAgain) {
   ASSERT_GT(WrongClientPixels(2), 0);
   InvalidateRect(window_->Handle(), nullptr, FALSE);
   EXPECT_TRUE(PumpUntil([&] { return WrongClientPixels(2) == 0; }, "the picture painted again"));
+}
+
+// Minimised, the window shows nothing; restored, the first pump shows the
+// newest picture, whether the pump while minimised already drew it into
+// the window's pixels or it was assigned just before the restore. Older
+// pictures assigned while minimised are drawn over by it.
+TEST_F(Win32WindowTest, ARestoredWindowShowsTheNewestPictureInOnePump) {
+  const struct {
+    const char* name;
+    bool pumped_while_minimised;  // the newest picture's own pump
+  } cases[] = {
+      {"drawn while minimised", true},
+      {"assigned before the restore", false},
+  };
+  Show(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::ShowWindow(window_->Handle(), SW_MINIMIZE);
+    window_->PumpEvents(recorder_);
+    ASSERT_TRUE(IsIconic(window_->Handle()));
+    for (const int k : {5, 6}) {
+      window_->AssignPicture(window_->HolderPicture(k));
+      window_->PumpEvents(recorder_);
+    }
+    window_->AssignPicture(window_->HolderPicture(7));
+    if (c.pumped_while_minimised) window_->PumpEvents(recorder_);
+    ::ShowWindow(window_->Handle(), SW_RESTORE);
+    ASSERT_FALSE(IsIconic(window_->Handle()));
+    window_->PumpEvents(recorder_);
+    EXPECT_EQ(WrongClientPixels(7), 0);
+    // Back to the first picture for the next case, shown and seen.
+    window_->AssignPicture(window_->HolderPicture(1));
+    ASSERT_TRUE(PumpUntil([&] { return WrongClientPixels(1) == 0; }, "the first picture again"));
+  }
 }
 
 // Windows tells the window its monitor's density changed, with the place

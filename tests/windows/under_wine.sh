@@ -5,9 +5,10 @@
 #   under_wine.sh --make-prefix PREFIX
 #       Makes the Wine prefix PREFIX afresh (once per build tree): a fresh
 #       prefix asks to install Mono and Gecko, which nothing here needs.
-#   under_wine.sh PREFIX [--dpi DPI] PROGRAM [ARGUMENT...]
-#       Runs PROGRAM in PREFIX on a private Xvfb of its own (a 1920 x 1200
-#       screen), the prefix's screen density set to DPI (96 unless given),
+#   under_wine.sh PREFIX [--dpi DPI] [--screen WIDTHxHEIGHT] PROGRAM [ARGUMENT...]
+#       Runs PROGRAM in PREFIX on a private Xvfb of its own (a screen of
+#       WIDTHxHEIGHT, 1920x1200 unless given, with no window manager), the
+#       prefix's screen density set to DPI (96 unless given),
 #       and ends every Wine process of the prefix before the X server, so
 #       that the next program starts a Wine session of its own on its own
 #       server. Exits with PROGRAM's status.
@@ -37,16 +38,20 @@ fi
 export WINEPREFIX=$1
 shift
 dpi=96
-if [ "${1:-}" = --dpi ]; then
-  dpi=$2
-  shift 2
-fi
+screen=1920x1200
+while true; do
+  case "${1:-}" in
+    --dpi) dpi=$2; shift 2 ;;
+    --screen) screen=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
 exec 9>"$WINEPREFIX.lock"
 flock 9
 
 # The X server says which display it took once it is ready for clients.
 displays=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$displays" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$displays" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -f "$displays"' EXIT
 for _ in $(seq 1 600); do
