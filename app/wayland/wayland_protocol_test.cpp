@@ -68,6 +68,17 @@ class WaylandProtocolTest : public ::testing::Test {
     return false;
   }
 
+  // Waits for what the window has sent already: the window is not pumped.
+  bool SeenWithoutPumping(const std::function<bool()>& done, const char* what) {
+    const auto give_up = Clock::now() + Patience;
+    while (Clock::now() < give_up) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "never: " << what;
+    return false;
+  }
+
   // The requests from the first that begins with `from` on.
   std::vector<std::string> From(const std::string& from) const {
     const std::vector<std::string> all = compositor_.Requests();
@@ -233,7 +244,7 @@ TEST_F(WaylandProtocolTest, WithoutFrameCallbacksTheLoopGoesOnAndCatchesUp) {
 // A frame callback answers one commit: until it comes nothing more is
 // committed, even though the compositor gave the buffer back at once (as
 // most compositors do) and the window is asked for several pictures
-// meanwhile. The commit after the callback carries the newest of them.
+// meanwhile. The first pump after the callback commits the newest of them.
 TEST_F(WaylandProtocolTest, NothingIsCommittedWhileAFrameCallbackIsPending) {
   Open();
   Show();
@@ -252,10 +263,14 @@ TEST_F(WaylandProtocolTest, NothingIsCommittedWhileAFrameCallbackIsPending) {
   ASSERT_TRUE(PumpUntil([&] { return compositor_.Asked(pong); }, "the pong"));
   EXPECT_EQ(compositor_.CommittedPictures(), (std::vector<int>{1, 2}));
 
+  // The callback is in the window's socket once WithholdFrames returns: the
+  // one pump after it dispatches it and commits the newest picture, which
+  // then reaches the compositor with no pump after it.
   compositor_.WithholdFrames(false);
-  ASSERT_TRUE(PumpUntil([&] { return compositor_.CommittedPictures().size() == 3; },
-                        "a picture after the callback"));
-  EXPECT_EQ(compositor_.CommittedPictures().back(), 6);
+  window_->PumpEvents(recorder_);
+  EXPECT_TRUE(SeenWithoutPumping([&] { return compositor_.CommittedPictures().size() == 3; },
+                                 "a picture committed by the pump that had the callback"));
+  EXPECT_EQ(compositor_.CommittedPictures(), (std::vector<int>{1, 2, 6}));
 }
 
 // A held key repeats at the compositor's word (wl_keyboard.repeat_info):
