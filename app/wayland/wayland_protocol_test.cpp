@@ -637,6 +637,29 @@ TEST_F(WaylandProtocolEndingTest, NoMemoryForABufferEndsWithTheFatalLine) {
       "large\n$");
 }
 
+class WaylandLibdecorEndingTest : public WaylandProtocolTest {
+ protected:
+  WaylandLibdecorEndingTest() : WaylandProtocolTest(testing::Decorations::None) {}
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// An error libdecor reports (here: its own registry finds no xdg_wm_base,
+// which the window bound before it) ends the process the desktop's one
+// fatal way: our line with libdecor's words, status 1.
+TEST_F(WaylandLibdecorEndingTest, AnErrorOfTheDecorationsEndsWithTheFatalLine) {
+  EXPECT_EXIT(
+      {
+        compositor_.WithdrawWmBaseOnceBound();
+        Open();
+        window_->ShowWindow();
+        for (int i = 0; i < 100; ++i) window_->PumpEvents(recorder_);
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(1),
+      "bimodulift-viewer: fatal: the window's decorations: Compositor is missing required "
+      "interfaces\n$");
+}
+
 TEST_F(WaylandProtocolEndingTest, TheCompositorsCloseEndsWithStatusZero) {
   EXPECT_EXIT(
       {

@@ -30,7 +30,8 @@ struct RecordingCompositor::Server {
     socket = name;
     wl_display_init_shm(display);
     wl_global_create(display, &wl_compositor_interface, 4, this, Bind<&wl_compositor_interface>);
-    wl_global_create(display, &xdg_wm_base_interface, 3, this, Bind<&xdg_wm_base_interface>);
+    wm_base_global =
+        wl_global_create(display, &xdg_wm_base_interface, 3, this, Bind<&xdg_wm_base_interface>);
     seat_global = wl_global_create(display, &wl_seat_interface, 5, this, Bind<&wl_seat_interface>);
     // Offered so that a window that chose libdecor where it should not
     // would get its decorations (and show its choice) rather than fail.
@@ -103,7 +104,11 @@ struct RecordingCompositor::Server {
     // Every request of every object of ours comes to Dispatch.
     wl_resource_set_dispatcher(made, Dispatch, this, this, nullptr);
     const std::string_view kind = wl_resource_get_class(made);
-    if (kind == "xdg_wm_base") wm_base = made;
+    if (kind == "xdg_wm_base") {
+      wm_base = made;
+      // Kept alive for the objects bound, announced to no registry after.
+      if (withdraw_wm_base) wl_global_remove(wm_base_global);
+    }
     if (kind == "xdg_surface") xdg_surface = made;
     if (kind == "xdg_toplevel") {
       // A new toplevel is configured at its own first commit.
@@ -313,6 +318,8 @@ struct RecordingCompositor::Server {
   const Decorations decorations;
   wl_display* display = wl_display_create();
   wl_global* seat_global = nullptr;
+  wl_global* wm_base_global = nullptr;
+  bool withdraw_wm_base = false;
   std::string runtime;
   std::string socket;
   std::thread thread;
@@ -437,6 +444,10 @@ void RecordingCompositor::OfferShmFormat(std::uint32_t format) {
 
 void RecordingCompositor::WithholdConfigures() {
   server_->Run([&] { server_->withhold_configures = true; });
+}
+
+void RecordingCompositor::WithdrawWmBaseOnceBound() {
+  server_->Run([&] { server_->withdraw_wm_base = true; });
 }
 
 void RecordingCompositor::WithholdFrames(bool withhold) {

@@ -78,6 +78,10 @@ class RecordingCompositor {
   // Sends no configure of its own, the first one included (as a compositor
   // that never takes the window on).
   void WithholdConfigures();
+  // Withdraws the xdg_wm_base global once a client has bound it: the
+  // window's own binding works on, a registry made later (libdecor's) finds
+  // none. Before the window connects.
+  void WithdrawWmBaseOnceBound();
   // Answers no frame callback from now on, as for a hidden window (true), or
   // answers those waiting and goes on answering.
   void WithholdFrames(bool withhold);
