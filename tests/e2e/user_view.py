@@ -1,7 +1,13 @@
 """What a user sees of the running viewer over time, on top of viewer.py and frames.py:
-whether the picture stands still, which frames a run goes through, where the
-animation can be held so that neighbouring frames are told apart without
-doubt, and how and when the process ended.
+which frame a command brings, whether the animation holds, which frames a run
+goes through, where the animation can be held so that neighbouring frames are
+told apart without doubt, and how and when the process ended.
+
+Every judgement here waits for a picture that proves it and never concludes
+from a picture standing still for a while: a busy machine can stall the
+viewer for any span, so a quiet interval proves nothing. A hold is proved by
+the space bar: each press shows the held position in the other mode, where a
+run would have moved on.
 
 Positions are frame indices modulo 18 (FRAMES_PER_MODE); the mode is the
 index divided by 18.
@@ -19,10 +25,6 @@ from frames import FRAMES_PER_MODE, Frames
 from viewer import Viewer
 from x_server import XServer
 
-# A picture unchanged for this long, with the screen grabbed every few
-# milliseconds, is held: a run at one frame per display refresh changes it
-# dozens of times in that span.
-STEADY_SECONDS = 0.5
 # Two reference frames closer than this (mean absolute difference per
 # channel, 0..255) are twins that a screenshot could mix up. It is the limit
 # that Identification.clear() accepts for a match.
@@ -53,6 +55,16 @@ def step(before, after):
     """The movement from one frame to the next as -8..+9 frames."""
     moved = (position(after) - position(before)) % FRAMES_PER_MODE
     return moved - FRAMES_PER_MODE if moved > FRAMES_PER_MODE // 2 else moved
+
+
+def moved_by(index, frames):
+    """The frame index `frames` frames on (negative: back) in the same mode."""
+    return (position(index) + frames) % FRAMES_PER_MODE + FRAMES_PER_MODE * mode(index)
+
+
+def other_mode(index):
+    """The frame at the same position in the other mode."""
+    return (index + FRAMES_PER_MODE) % (2 * FRAMES_PER_MODE)
 
 
 def picture_distance(a, b):
@@ -87,6 +99,15 @@ class Seen(list):
         return [step(a, b) for a, b, on_time in zip(self, self[1:], self.prompt[1:]) if on_time]
 
 
+class Hold:
+    """A hold proved by UserView.held_at: the frame held, and the frames seen
+    from the command that held it to the other mode's picture of it."""
+
+    def __init__(self, index, seen):
+        self.index = index
+        self.seen = seen
+
+
 class Ended:
     def __init__(self, status, seconds):
         self.status = status
@@ -102,7 +123,6 @@ class UserView:
         false (a window manager's own focus is under test)."""
         self.test = test
         self.frames = frames
-        self._steady_picture = None  # what the last steady() found standing still
         self.viewer = (viewer or Viewer(server)).__enter__()
         test.addCleanup(self.viewer.__exit__, None, None, None)
         self.viewer.find_window()
@@ -126,29 +146,80 @@ class UserView:
         self.test.assertTrue(found.clear(), f"the window shows a whole frame: {found}")
         return found.index
 
-    def steady(self, moved=False, timeout=PROMPTLY):
-        """The frame index once the picture has stood still for STEADY_SECONDS.
-
-        With `moved`, for a command that must change the picture, only once
-        it differs from the one the last call found standing still: a
-        picture unchanged since then proves nothing while the command may
-        not have reached the viewer yet (a busy machine delays it)."""
-        last, since, deadline = None, None, time.monotonic() + timeout
-        before = self._steady_picture if moved else None
-        while time.monotonic() < deadline:
+    def follow(self, action, until, allowed, timeout):
+        """Runs `action`, then grabs the picture until a whole frame satisfies
+        `until(index)`; every whole frame shown before it must satisfy
+        `allowed(index)`. The frames seen, each change once, as a Seen that
+        ends with the one `until` accepted. Grabs that show no whole frame
+        (one that met a change of picture half way, on a server that sends
+        pictures in pieces) prove nothing and are passed over."""
+        indices, prompt = [], []
+        last, previous_start = None, None
+        action()
+        deadline = time.monotonic() + timeout
+        while True:
+            start = time.monotonic()
             image = self._grab()
             now = time.monotonic()
             data = image.tobytes()
-            if data == before:
-                continue
             if data != last:
-                last, since, held = data, now, image
-            elif now - since >= STEADY_SECONDS:
-                self._steady_picture = data
-                return self._identify(held)
-        if last is None:
-            self.test.fail(f"the picture did not change within {timeout} s")
-        self.test.fail(f"the picture did not stand still within {timeout} s")
+                found = self.frames.identify(image)
+                if found.clear():
+                    indices.append(found.index)
+                    prompt.append(previous_start is not None
+                                  and now - previous_start <= PROMPT_GAP)
+                    seen = Seen(indices, prompt)
+                    if until(found.index):
+                        return seen
+                    self.test.assertTrue(allowed(found.index), f"frames shown: {seen}")
+                last = data
+            if now > deadline:
+                self.test.fail(f"the expected frame did not appear within {timeout} s: "
+                               f"{Seen(indices, prompt)}")
+            previous_start = start
+
+    def shows(self, expected, allowed=(), action=None, timeout=PROMPTLY):
+        """Runs `action` (if any) and waits until the picture shows frame
+        `expected`; until then only frames of `allowed` may show (the ones
+        that stand until the command reaches the viewer). `expected`."""
+        self.follow(action or (lambda: None), lambda index: index == expected,
+                     lambda index: index in allowed, timeout)
+        return expected
+
+    def held_at(self, index=None, in_mode=0, action=None):
+        """Proves that the animation holds at frame `index`, after `action`
+        (run first, if any): the space bar, pressed twice, shows the same
+        position in the other mode and back, with no other frame between;
+        a run would have moved on. With `index` None the held position is
+        not known beforehand (a step key taken during a run): any frame of
+        mode `in_mode` may show until the first press brings the other
+        mode's, whose position is the held one. A Hold: the frame held
+        (in its own mode, as the presses leave it) and the frames seen up to
+        the first press's picture."""
+        def press():
+            if action:
+                action()
+            self.key("space")
+
+        if index is None:
+            seen = self.follow(press, lambda i: mode(i) != in_mode,
+                                lambda i: mode(i) == in_mode, PROMPTLY)
+            index = position(seen[-1]) + FRAMES_PER_MODE * in_mode
+        else:
+            seen = self.follow(press, lambda i: i == other_mode(index),
+                                lambda i: i == index, PROMPTLY)
+        self.shows(index, allowed=(other_mode(index),), action=lambda: self.key("space"))
+        return Hold(index, seen)
+
+    def hold(self):
+        """Holds the animation ("*") once it runs, proved as held_at proves
+        it; the frame index held. The viewer's start values overwrite what a
+        key did while the frames were still loading, with frame 0 already
+        shown; the first change of the picture is the first tick, after
+        them. A slow start (Wine on a busy machine) can otherwise take the
+        key before it."""
+        self.animating()
+        return self.held_at(action=lambda: self.key("asterisk")).index
 
     def animating(self, timeout=30):
         """Waits until the picture changes from one whole frame to another:
@@ -167,11 +238,10 @@ class UserView:
         assert_run on a machine whose grabs come late."""
         return self.watch(action, seconds, moves=RUN_MOVES)
 
-    def watch(self, action=None, seconds=1.0, until_steady=False, moves=0):
+    def watch(self, action=None, seconds=1.0, moves=0):
         """Frame indices shown, each change once, from just before `action`
-        (run on a second thread) until `seconds` after it returned, or, with
-        until_steady, until the picture then stands still; a Seen. With
-        `moves`, past those seconds until that many changes were seen
+        (run on a second thread) until `seconds` after it returned; a Seen.
+        With `moves`, past those seconds until that many changes were seen
         promptly, or RUN_PATIENCE seconds after the action."""
         done = threading.Event()
         failure = []
@@ -191,7 +261,7 @@ class UserView:
         previous_start = None
         start = time.monotonic()
         image = self._grab()
-        since = now = time.monotonic()
+        now = time.monotonic()
         worker.start()
         deadline = None
         while True:
@@ -201,18 +271,13 @@ class UserView:
                 # From the start of the grab that still showed the old picture
                 # to the end of the one that shows the new.
                 prompt.append(last is None or now - previous_start <= PROMPT_GAP)
-                last, since = data, now
+                last = data
             if done.is_set():
                 if deadline is None:
-                    deadline = now + (PROMPTLY if until_steady else seconds)
+                    deadline = now + seconds
                     patience = now + RUN_PATIENCE
-                if until_steady and now - since >= STEADY_SECONDS:
+                if now > deadline and (sum(prompt[1:]) >= moves or now > patience):
                     break
-                if now > deadline:
-                    if until_steady:
-                        self.test.fail(f"the picture did not stand still within {PROMPTLY} s")
-                    if sum(prompt[1:]) >= moves or now > patience:
-                        break
             previous_start, start = start, time.monotonic()
             image = self._grab()
             now = time.monotonic()
@@ -236,6 +301,17 @@ class UserView:
                                f"first move of {first_step} frame(s): {seen}")
         self.assert_never_against(seen, direction)
 
+    def assert_hold_never_against(self, before, hold, direction):
+        """From the frames of a run seen `before` (a Seen) through the Hold
+        that a step key made of it, no move goes against `direction`. The
+        hold's last frame is the held position in the other mode: judged by
+        its position, where no move at all (held where it stood) is right."""
+        seen = Seen(list(before) + list(hold.seen), before.prompt + hold.seen.prompt)
+        positions = Seen([position(i) for i in seen], seen.prompt)
+        if len(positions) > 1 and positions[-1] == positions[-2]:
+            positions = Seen(positions[:-1], positions.prompt[:-1])
+        self.assert_never_against(positions, direction)
+
     def assert_never_against(self, seen, direction):
         """No move that `seen` (from watch) shows goes against `direction`."""
         for move in seen.moves():
@@ -248,16 +324,11 @@ class UserView:
 
     def hold_where_distinct(self):
         """Holds the animation ("*") and steps it to a position whose
-        neighbours are told apart beyond doubt; returns the frame index."""
+        neighbours are told apart beyond doubt; returns the frame index, in
+        mode 0, proved held."""
         self.test.assertTrue(self.frames.distinct_positions,
                              "some position has neighbours told apart beyond doubt")
-        # The viewer's start values overwrite what a key did while the frames
-        # were still loading, with frame 0 already shown; the first change of
-        # the picture is the first tick, after them. A slow start (Wine on a
-        # busy machine) can otherwise take the key before it.
-        self.animating()
-        self.key("asterisk")
-        index = self.steady()
+        index = self.hold()
         for _ in range(FRAMES_PER_MODE):
             if position(index) in self.frames.distinct_positions:
                 return index
@@ -265,10 +336,11 @@ class UserView:
             ahead = min((k for k in range(1, FRAMES_PER_MODE)
                          if position(index + k) in self.frames.distinct_positions))
             forward = ahead <= FRAMES_PER_MODE // 2
-            self.key("asterisk" if forward else "slash")
-            after = self.steady(moved=True)
-            self.test.assertEqual(step(index, after), 1 if forward else -1,
-                                  f"a step from {index} showed {after}")
+            after = moved_by(index, 1 if forward else -1)
+            self.shows(after, allowed=(index,),
+                       action=lambda: self.key("asterisk" if forward else "slash"))
+            if position(after) in self.frames.distinct_positions:
+                return self.held_at(after).index
             index = after
         self.test.fail("no position with distinct neighbours")
 

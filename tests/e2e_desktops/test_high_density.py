@@ -7,7 +7,7 @@ import unittest
 
 from frames import Frames
 from screen_image import blocks_are_crisp
-from user_view import UserView
+from user_view import UserView, moved_by
 from viewer import Viewer
 from window_look import CLIENT_SIZE, DARK, FACE, SHADOW, centred_client_origin
 from x_server import XServer
@@ -44,8 +44,7 @@ class HighDensity(unittest.TestCase):
     def test_at_scale_2_every_pixel_is_a_crisp_block_and_the_pointer_maps_back(self):
         with XServer(screen=(3840, 2160), dpi=192) as server:
             user = UserView(self, server, Frames(), viewer=Viewer(server, scale=2))
-            user.key("asterisk")
-            user.steady()
+            held = user.hold()
             shot = user.viewer.device_screenshot()
             self.assertTrue(blocks_are_crisp(shot, 2), "2 x 2 blocks, nothing smoothed")
             client = user.viewer.screenshot()
@@ -53,13 +52,13 @@ class HighDensity(unittest.TestCase):
                 self.assertEqual(client.getpixel((x, y)), colour, f"client pixel {x},{y}")
             # A click switches pointer stepping on; a move down then steps one
             # frame forward: the pointer reaches the handlers over the picture.
-            held = user.steady()
             # Device pixel (800, 600) lies beyond 643 x 484: a release there
             # counts as over the window only if it is mapped back.
             user.viewer.click(400, 300)
-            user.viewer.move_to(400, 450)
-            stepped = user.steady(moved=True)
-            self.assertNotEqual(stepped, held, "pointer stepping moved the animation")
+            # Pointer stepping moved the animation: from held, the first move
+            # is one frame forward.
+            user.shows(moved_by(held, 1), allowed=(held,),
+                       action=lambda: user.viewer.move_to(400, 450))
             ended = user.ended(lambda: user.viewer.double_click(600, 450))
             self.assertEqual(ended.status, 0, "a double click on the lower right of the picture")
 

@@ -12,7 +12,7 @@ import time
 import unittest
 
 from user_view import (FRAMES_PER_MODE, PROMPTLY, RUN_MOVES, ReferenceFrames, Seen, UserView,
-                       mode, step)
+                       moved_by, other_mode)
 from screen_image import blocks_are_crisp, find_client, logical
 from viewer import Viewer, WaylandViewer
 from wayland_recorder import WaylandRecorder
@@ -134,20 +134,18 @@ class NativeWayland(unittest.TestCase):
         user = UserView(self, self.server, self.frames,
                         viewer=WaylandViewer(self.server, self.weston()))
         held = user.hold_where_distinct()
-        user.key("period")
-        self.assertEqual(step(held, user.steady(moved=True)), 1, "'.' steps one frame forward")
-        user.key("space")
-        after = user.steady(moved=True)
-        self.assertEqual((mode(after), step(held, after)), (1 - mode(held), 1),
-                         "space switches the tappet mode at the same position")
+        # '.' steps one frame forward; space switches the tappet mode at the
+        # same position.
+        ahead = user.shows(moved_by(held, 1), allowed=(held,), action=lambda: user.key("period"))
+        after = user.shows(other_mode(ahead), allowed=(ahead,), action=lambda: user.key("space"))
+        user.held_at(after)
         ended = user.ended(lambda: user.viewer.double_click(300, 200))
         self.assertEqual(ended.status, 0, "a double click ends the viewer")
 
     def test_at_output_scale_2_each_picture_pixel_is_a_crisp_block(self):
         weston = self.weston(size=(900, 700), scale=2)
         user = UserView(self, self.server, self.frames, viewer=WaylandViewer(self.server, weston))
-        user.key("asterisk")
-        index = user.steady()
+        index = user.hold()
         shot = user.viewer.device_screenshot()
         self.assertEqual(shot.size, (1286, 968))
         self.assertTrue(blocks_are_crisp(shot, 2), "2 x 2 blocks, nothing smoothed")

@@ -6,7 +6,7 @@ sits centred on the screen; IceWM: the frame centred too."""
 import time
 import unittest
 
-from user_view import PROMPTLY, UserView, ViewerTestCase, step
+from user_view import PROMPTLY, UserView, ViewerTestCase, moved_by
 from window_look import CLIENT_SIZE, SCREEN_SIZE
 from window_manager import WindowManager
 
@@ -61,8 +61,8 @@ class UnderOpenbox(CentredFrame, ViewerTestCase):
     def test_keys_act_without_a_click(self):
         user = UserView(self, self.server, self.frames, focus=False)
         held = user.hold_where_distinct()
-        user.key("period")
-        self.assertEqual(step(held, user.steady(moved=True)), 1)
+        ahead = user.shows(moved_by(held, 1), allowed=(held,), action=lambda: user.key("period"))
+        user.held_at(ahead)
 
     def test_maximise_and_resize_leave_the_client_area_at_its_size(self):
         user = self.started()

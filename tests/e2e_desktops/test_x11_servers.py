@@ -5,7 +5,7 @@ X11 layer, converted to their channels, with the same ways out."""
 
 import unittest
 
-from user_view import PROMPTLY, ReferenceFrames, UserView, step
+from user_view import PROMPTLY, ReferenceFrames, UserView, moved_by
 from viewer import Viewer
 from window_look import CAPTION
 from x_server import XServer
@@ -18,10 +18,10 @@ class WithoutSharedMemory(unittest.TestCase):
         with XServer(server_args=["-extension", "MIT-SHM"]) as server:
             user = UserView(self, server, ReferenceFrames())
             held = user.hold_where_distinct()
-            user.key("period")
-            self.assertEqual(step(held, user.steady(moved=True)), 1)
-            user.key("slash")
-            self.assertEqual(user.steady(moved=True), held)
+            ahead = user.shows(moved_by(held, 1), allowed=(held,),
+                               action=lambda: user.key("period"))
+            user.shows(held, allowed=(ahead,), action=lambda: user.key("slash"))
+            user.held_at(held)
             ended = user.ended(lambda: user.viewer.key("Escape"))
             self.assertEqual(ended.status, 0)
 

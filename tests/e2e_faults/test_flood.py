@@ -8,7 +8,7 @@ import random
 import sys
 import unittest
 
-from user_view import ReferenceFrames, UserView, mode, step
+from user_view import ReferenceFrames, UserView, mode, moved_by
 from x_server import XServer
 
 CHARACTERS = 500
@@ -59,11 +59,10 @@ class Flood(unittest.TestCase):
             self.assertEqual(mode(indices[-1]), 1, indices)
 
             # Still answering: a step key holds the run, the next steps back.
-            user.key("asterisk")
-            held = user.steady()
-            user.key("slash")
-            after_step = user.steady(moved=True)
-            self.assertEqual(step(held, after_step), -1, f"{held} -> {after_step}")
+            held = user.held_at(in_mode=1, action=lambda: user.key("asterisk")).index
+            after_step = user.shows(moved_by(held, -1), allowed=(held,),
+                                    action=lambda: user.key("slash"))
+            user.held_at(after_step)
 
             # By now every event of the flood has been handled.
             after = peak_rss_kb(viewer.process.pid)

@@ -5,7 +5,7 @@ do nothing."""
 
 import unittest
 
-from user_view import ViewerTestCase, mode, position, step
+from user_view import PROMPTLY, Seen, ViewerTestCase, mode, moved_by, other_mode, position
 
 # Keys that step one frame from a held animation and hold again.
 STEP_KEYS = [("slash", -1), ("asterisk", +1), ("period", +1), ("KP_Divide", -1),
@@ -26,30 +26,32 @@ class Keys(ViewerTestCase):
         for name in ("asterisk", "period", "KP_Multiply"):
             with self.subTest(key=name):
                 user = self.started()
-                user.key(name)
-                held = user.steady()
-                # No change at all in a second of continuous grabs.
-                self.assertEqual(user.watch(seconds=1.0), [held])
+                user.animating()
+                # Where the run stood when the key came is not known, so the
+                # held position is the one the space bar then shows.
+                held = user.held_at(action=lambda: user.key(name)).index
+                # Held still: a step from there is one frame, not a run's.
+                user.shows(moved_by(held, 1), allowed=(held,), action=lambda: user.key(name))
 
     def test_step_keys_move_one_frame_and_hold(self):
         user = self.started()
         index = user.hold_where_distinct()
         for name, direction in STEP_KEYS:
             with self.subTest(key=name, start=index):
-                user.key(name)
-                after = user.steady(moved=True)
-                self.assertEqual(step(index, after), direction, f"{index} -> {after}")
-                self.assertEqual(mode(after), mode(index))
-                index = after
+                # One frame in the same mode, and nothing else on the way.
+                index = user.shows(moved_by(index, direction), allowed=(index,),
+                                   action=lambda: user.key(name))
+        # The last step held as well: the next key found it where it stepped.
+        user.held_at(index)
 
     def test_space_shows_the_other_modes_frame_at_the_same_position(self):
         user = self.started()
         index = user.hold_where_distinct()
         for expected_mode in (1, 0, 1):
-            user.key("space")
-            after = user.steady(moved=True)
-            self.assertEqual((position(after), mode(after)), (position(index), expected_mode),
-                             f"{index} -> {after}")
+            after = user.shows(other_mode(index), allowed=(index,),
+                               action=lambda: user.key("space"))
+            self.assertEqual((position(after), mode(after)), (position(index), expected_mode))
+            index = after
         # The run that follows keeps the new mode's frames.
         indices = user.watch_run(lambda: user.key("plus"), seconds=1.0)
         user.assert_run(indices, +1, first_step=2)
@@ -67,19 +69,29 @@ class Keys(ViewerTestCase):
 
     def test_step_key_during_a_run_holds_where_it_stands(self):
         user = self.started()
+        held = user.hold()
         for run_key, step_key, direction in STEP_DURING_RUN:
-            with self.subTest(run=run_key, step=step_key):
-                user.key(run_key)
-                seen = user.watch(lambda: user.key(step_key), until_steady=True)
-                self.assertGreater(len(seen), 1, f"the run was moving: {seen}")
-                user.assert_never_against(seen, direction)
+            with self.subTest(run=run_key, step=step_key, start=held):
+                # From held, only the run key moves the picture: the first
+                # change proves the run began (two frames its way, or more
+                # where grabs missed some).
+                moving = user.follow(lambda: user.key(run_key), lambda i: i != held,
+                                     lambda i: i == held, PROMPTLY)
+                hold = user.held_at(in_mode=mode(held), action=lambda: user.key(step_key))
+                # The change from held to the run's first picture is no move
+                # of the run; the moves from there on are.
+                user.assert_hold_never_against(Seen(moving[1:], [False]), hold, direction)
+                held = hold.index
 
     def test_other_characters_do_nothing(self):
         user = self.started()
         index = user.hold_where_distinct()
         for name in IGNORED_KEYS:
             user.key(name)
-        self.assertEqual(user.watch(seconds=1.0), [index], "still held at the same frame")
+        # Still held at the same frame, and in the same mode: the step after
+        # the proof shows the next frame of this mode.
+        user.held_at(index)
+        user.shows(moved_by(index, 1), allowed=(index,), action=lambda: user.key("asterisk"))
         # The same characters leave a run running.
         user.key("minus")
         indices = user.watch_run(lambda: user.key(*IGNORED_KEYS))

@@ -5,7 +5,7 @@ run that was saved by the first."""
 
 import unittest
 
-from user_view import RUN_MOVES, ViewerTestCase, mode, position, step
+from user_view import RUN_MOVES, ViewerTestCase, mode, moved_by, position
 
 X = 320
 FIRST_CLICK_Y = 60
@@ -34,18 +34,17 @@ class PointerStepping(ViewerTestCase):
         # stepping on came before it. A run that a key started stands still
         # where it is; from held it is one frame forward.
         y = FIRST_CLICK_Y + STRIDE
-        viewer.move_to(X, y)
-        index = user.steady()
-        if not resumed_direction:
-            self.assertEqual(step(start, index), 1, f"{start} -> {index}")
+        if resumed_direction:
+            index = user.held_at(in_mode=mode(start), action=lambda: viewer.move_to(X, y)).index
+        else:
+            index = user.shows(moved_by(start, 1), allowed=(start,),
+                               action=lambda: viewer.move_to(X, y))
 
         # Down steps forward until the neighbourhood is told apart.
         while position(index) not in self.frames.distinct_positions:
             y += STRIDE
-            viewer.move_to(X, y)
-            after = user.steady(moved=True)
-            self.assertEqual(step(index, after), 1, f"down: {index} -> {after}")
-            index = after
+            index = user.shows(moved_by(index, 1), allowed=(index,),
+                               action=lambda: viewer.move_to(X, y))
 
         moves = [("down", 0, +STRIDE, +1), ("up", 0, -2 * STRIDE, -1), ("up", 0, -STRIDE, -1),
                  ("sideways", 40, 0, +1), ("down", 0, +STRIDE, +1)]
@@ -53,11 +52,12 @@ class PointerStepping(ViewerTestCase):
         for name, dx, dy, expected in moves:
             with self.subTest(move=name, start=index):
                 x, y = x + dx, y + dy
-                viewer.move_to(x, y)
-                after = user.steady(moved=True)
-                self.assertEqual(step(index, after), expected, f"{name}: {index} -> {after}")
-                self.assertEqual(mode(after), mode(start))
-                index = after
+                # One frame its way in the start's mode, nothing else between.
+                index = user.shows(moved_by(index, expected), allowed=(index,),
+                                   action=lambda: viewer.move_to(x, y))
+                self.assertEqual(mode(index), mode(start))
+        # Each move's step held until the next move; the last one's too.
+        user.held_at(index)
 
         # The second click, where the pointer stands (no move), switches
         # stepping off and puts back the saved run state.
@@ -68,10 +68,11 @@ class PointerStepping(ViewerTestCase):
             user.assert_run(indices, resumed_direction)
             # It is the key's run again, not just any motion: a step key
             # holds it where it stands instead of stepping against it.
-            user.assert_never_against(user.watch(lambda: user.key("slash"), until_steady=True),
-                                      resumed_direction)
+            hold = user.held_at(in_mode=mode(start), action=lambda: user.key("slash"))
+            user.assert_hold_never_against(indices, hold, resumed_direction)
         else:
             self.assertEqual(indices, [index], "the saved hold holds")
+            user.held_at(index)
 
     def test_forward_run_resumes_after_stepping(self):
         self.check_stepping_then_resume("plus", +1)
@@ -84,6 +85,7 @@ class PointerStepping(ViewerTestCase):
 
     def test_moves_with_stepping_off_leave_the_run_running(self):
         user = self.started()
+        user.animating()  # a key taken while the frames load is lost
         user.key("minus")
 
         def sweep():

@@ -15,23 +15,25 @@ APART = 0.8
 
 
 def running(user):
-    pass
+    user.animating()
 
 
 def held(user):
-    user.key("asterisk")
-    user.steady()
+    user.hold()
 
 
 def pointer_stepping_on(user):
+    # A click while the frames load would be saved and the start values
+    # would overwrite its state: the click comes once the animation runs.
+    user.animating()
     user.viewer.click(100, 100)
+    # Keeps the double click that follows from pairing with this click.
     time.sleep(APART)
 
 
 def pointer_stepped(user):
     pointer_stepping_on(user)
-    user.viewer.move_to(100, 140)
-    user.steady()
+    user.held_at(action=lambda: user.viewer.move_to(100, 140))
 
 
 def escape(user):
