@@ -1,67 +1,107 @@
-"""The first pictures of a viewer from its launch on, watched on the screen
-where its client area is to appear, and the judgement that the run starts
-at frame 0 and goes forward through the mode-0 frames in order.
+"""The first pictures of a viewer from its launch on, read as the viewer
+draws them into the screen area where its client area is to appear, and the
+judgement that the run starts at frame 0 and goes forward through the mode-0
+frames in order.
 
-Frame 0 stays on the screen for about one display refresh. While the viewer
-starts, the X server answers a grab of the client area in up to 10-30 ms, so
-a single launch can miss frame 0 and see frame 1 first. Each launch must see
-one of the run's first frames first (grabs falling behind by two frames at
-most, when the grab before was not held up by a busy machine), and one of a
-few launches must catch frame 0 itself; a viewer that never shows frame 0
-first fails every launch.
+Each drawing there is seen through the X server's DAMAGE reports, and the
+area is read with the server grabbed, so that the viewer cannot draw the
+next picture before the read. A read is exact when no further drawing of
+the area had been reported by then: it shows the very picture the viewer
+drew, one drawing after the read before it. A launch whose first frame was
+drawn over before it could be read (a busy machine delays the harness) is
+left unjudged; a few launches are tried, and every one unjudged is a failure
+of its own.
 """
 
 from frames import FRAMES_PER_MODE
-from screen_image import watch_screen
 from window_look import CLIENT_SIZE, DARK, SHADOW
 
 LAUNCHES = 5
-# Changes watched per launch: more than a full turn of the mode-0 frames.
+# Pictures read per launch: more than a full turn of the mode-0 frames.
 CHANGES = 60
+# Exact reads one frame on from the read before: fewer could be chance.
+EXACT_STEPS = 4
+# Liveness bound for the first picture (a fresh Wine prefix starts slowly)
+# and for each later one.
+FIRST_PICTURE_SECONDS = 60
+NEXT_PICTURE_SECONDS = 10
 
 
-def watch_launch(test, frames, launched, origin):
-    """Launches a viewer with `launched()` (a context manager: its server and
-    viewer, started on entry) and grabs the client area at `origin` as fast as
-    it will go, every change kept. The whole frames from the first on, as
-    identifications, and whether each change was seen promptly."""
+class Launch:
+    """The pictures a launch showed in its client area, each change once:
+    identifications, whether each was read exactly, and the first frame's
+    image."""
+
+    def __init__(self):
+        self.found = []
+        self.exact = []
+        self.first_image = None
+
+
+def watch_launch(test, frames, serve, launch, origin):
+    """Starts a server with `serve()` and, once the harness watches its
+    drawing, the viewer with `launch(server)` (both context managers); reads
+    the client area at `origin` after each drawing there until CHANGES
+    different pictures were read. Pictures before the first whole frame (the
+    window's empty background) are passed over."""
     box = (*origin, *CLIENT_SIZE)
-    with launched() as server:
-        seen = watch_screen(server, box, seconds=30, until=lambda s: len(s) >= CHANGES)
-    found = [frames.identify(image) for _, image, _ in seen]
-    first = next((i for i, f in enumerate(found) if f.clear()), None)
-    test.assertIsNotNone(first, "no frame appeared")
-    # The first picture comes with the surface's sunken edge around it, not
-    # on an empty window that gets its edge later.
-    picture = seen[first][1].convert("RGB")
-    test.assertEqual((picture.getpixel((0, 100)), picture.getpixel((1, 100))), (SHADOW, DARK),
-                     "the edge is there with the first frame")
-    return found[first:], [prompt for _, _, prompt in seen[first:]]
+    shown = Launch()
+    with serve() as server:
+        watch = server.xlib().watch_drawing()
+        try:
+            with launch(server):
+                last = None
+                timeout = FIRST_PICTURE_SECONDS
+                while len(shown.found) < CHANGES:
+                    read = watch.next_in(box, timeout)
+                    test.assertIsNotNone(read, f"nothing drawn within {timeout} s after "
+                                               f"{len(shown.found)} pictures")
+                    image, overtaken = read
+                    data = image.tobytes()
+                    if data == last:
+                        continue
+                    last = data
+                    found = frames.identify(image)
+                    if not shown.found and not found.clear():
+                        continue
+                    if shown.first_image is None:
+                        shown.first_image = image.convert("RGB")
+                        timeout = NEXT_PICTURE_SECONDS
+                    shown.found.append(found)
+                    shown.exact.append(not overtaken)
+        finally:
+            watch.close()
+    return shown
 
 
-def assert_starts_at_frame_0_then_runs_forward(test, frames, launched, origin):
-    """Up to LAUNCHES launches until one shows frame 0 first; that launch's
-    pictures then run forward through the mode-0 frames, a full turn."""
+def assert_starts_at_frame_0_then_runs_forward(test, frames, serve, launch, origin):
+    """Up to LAUNCHES launches until one has its first frame read exactly:
+    that frame is frame 0 with the surface's edge, and the pictures then
+    run forward through the mode-0 frames, a full turn."""
     firsts = []
     for _ in range(LAUNCHES):
-        shown, prompt = watch_launch(test, frames, launched, origin)
-        firsts.append(shown[0].index)
-        if prompt[0]:
-            test.assertIn(shown[0].index, (0, 1, 2), f"the first frame on the screen: {firsts}")
-        if shown[0].index == 0:
+        shown = watch_launch(test, frames, serve, launch, origin)
+        firsts.append((shown.found[0].index, "read exactly" if shown.exact[0] else "drawn over"))
+        # The first picture comes with the surface's sunken edge around it,
+        # not on an empty window that gets its edge later.
+        picture = shown.first_image
+        test.assertEqual((picture.getpixel((0, 100)), picture.getpixel((1, 100))),
+                         (SHADOW, DARK), f"the edge is there with the first frame: {firsts}")
+        if shown.exact[0]:
             break
-    test.assertEqual(shown[0].index, 0, f"frame 0 first in one of the launches: {firsts}")
+    else:
+        test.fail(f"no launch's first frame could be read before the next was drawn "
+                  f"({LAUNCHES} launches): {firsts}")
+    test.assertEqual(shown.found[0].index, 0, f"frame 0 first: {firsts}")
 
-    for f in shown:
+    for f in shown.found:
         test.assertTrue(f.clear(), f"every picture after the first is a whole frame: {f}")
-    indices = [f.index for f in shown]
+    indices = [f.index for f in shown.found]
     test.assertLess(max(indices), FRAMES_PER_MODE, f"mode 0 only: {indices}")
-    for before, after, on_time in zip(indices, indices[1:], prompt[1:]):
-        # Forward: the viewer shows every frame, so a step of more than one is
-        # only the grabs falling behind; anything under half a turn still
-        # tells forward from backward. A change seen late (a grab the machine
-        # held up) may hide more than that.
-        if on_time:
-            test.assertIn((after - before) % FRAMES_PER_MODE, range(1, 7), f"in order: {indices}")
-    test.assertGreaterEqual(sum(prompt[1:]), 4, f"changes seen promptly: {indices}")
+    # An exact read is the one drawing after the read before it: the next
+    # frame. A read that was drawn over may be any number of frames on.
+    steps = [(after - before) % FRAMES_PER_MODE for before, after, exact
+             in zip(indices, indices[1:], shown.exact[1:]) if exact]
+    test.assertEqual(set(steps), {1} if steps else set(), f"in order: {indices}")
+    test.assertGreaterEqual(len(steps), EXACT_STEPS, f"pictures read exactly: {indices}")
     test.assertEqual(set(indices), set(range(FRAMES_PER_MODE)), f"a full turn: {indices}")

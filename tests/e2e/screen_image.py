@@ -1,8 +1,6 @@
 """The viewer read out of screen grabs: its client area found by the sunken
-edge, device pixels at a scale taken back to client pixels and checked for
-crisp blocks, and a screen area watched for the pictures it shows over time."""
-
-import time
+edge, and device pixels at a scale taken back to client pixels and checked
+for crisp blocks."""
 
 from PIL import Image, ImageChops
 
@@ -48,31 +46,3 @@ def blocks_are_crisp(image, scale):
     colour: the picture enlarged nearest neighbour, not smoothed."""
     again = logical(image, scale).resize(image.size, Image.NEAREST)
     return ImageChops.difference(image, again).getbbox() is None
-
-
-def watch_screen(server, box, seconds, until=None, gap=0.05):
-    """Grabs a screen area as fast as possible for up to `seconds`; returns the
-    distinct pictures seen, in order, as (time, image, prompt): prompt tells
-    whether the grab before the one that saw the change started at most `gap`
-    seconds before this one ended, so that the change took at most a few
-    display refreshes (a grab that a busy machine held up can hide many).
-    Stops early once `until(list_so_far)` is true."""
-    x, y, width, height = box
-    seen = []
-    last = None
-    previous_start = None
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        start = time.monotonic()
-        image = server.grab_root(x, y, width, height)
-        now = time.monotonic()
-        if image is not None:
-            data = image.tobytes()
-            if data != last:
-                prompt = previous_start is not None and now - previous_start <= gap
-                seen.append((now, image, prompt))
-                last = data
-                if until and until(seen):
-                    break
-        previous_start = start
-    return seen

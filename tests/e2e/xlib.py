@@ -1,9 +1,13 @@
 """The few Xlib calls the tests make themselves, through ctypes: screen
-pixels read fast enough to follow the animation, and a probe window of their
-own (to see when a window manager manages windows)."""
+pixels read fast enough to follow the animation, a probe window of their
+own (to see when a window manager manages windows), and the DAMAGE
+extension's reports of what was drawn on the screen, read with the server
+grabbed so that nothing is drawn between a report and the read."""
 
 import ctypes
 import ctypes.util
+import select
+import time
 
 from PIL import Image
 
@@ -15,6 +19,22 @@ class _XImage(ctypes.Structure):
                 ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
                 ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
                 ("bits_per_pixel", ctypes.c_int)]
+
+
+class _Rectangle(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort)]
+
+
+class _DamageNotify(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("drawable", ctypes.c_ulong),
+                ("damage", ctypes.c_ulong), ("level", ctypes.c_int), ("more", ctypes.c_int),
+                ("timestamp", ctypes.c_ulong), ("area", _Rectangle), ("geometry", _Rectangle)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("damage", _DamageNotify), ("pad", ctypes.c_long * 24)]
 
 
 _ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
@@ -100,7 +120,95 @@ class Xlib:
         finally:
             self._lib.XDestroyImage(image)
 
+    def watch_drawing(self):
+        """A DrawingWatch of everything drawn on the screen from now on."""
+        return DrawingWatch(self._lib, self._display, self.root, self.grab)
+
     def close(self):
         if self._display:
             self._lib.XCloseDisplay(self._display)
             self._display = None
+
+
+class DrawingWatch:
+    """Every drawing on the screen from its creation on, as the DAMAGE
+    extension reports it (one report per rectangle drawn, on the root window:
+    a client's drawing into its own window shows there too), each screen
+    area read with the server grabbed. A read under the grab shows what was
+    drawn up to that moment and nothing later, and the reports already made
+    by then tell whether anything was drawn after the report being answered:
+    then the read may show a later picture than that report's."""
+
+    REPORT_RAW_RECTANGLES = 0
+
+    def __init__(self, lib, display, root, grab):
+        damage = ctypes.CDLL(ctypes.util.find_library("Xdamage") or "libXdamage.so.1")
+        damage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                                 ctypes.POINTER(ctypes.c_int)]
+        damage.XDamageCreate.restype = ctypes.c_ulong
+        damage.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+        damage.XDamageDestroy.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        for name in ("XGrabServer", "XUngrabServer", "XPending", "XConnectionNumber"):
+            getattr(lib, name).argtypes = [ctypes.c_void_p]
+        lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
+        event_base, error_base = ctypes.c_int(), ctypes.c_int()
+        if not damage.XDamageQueryExtension(display, ctypes.byref(event_base),
+                                            ctypes.byref(error_base)):
+            raise RuntimeError("the X server has no DAMAGE extension")
+        self._notify = event_base.value  # DamageNotify is the extension's first event
+        self._lib, self._damage_lib, self._display, self._grab = lib, damage, display, grab
+        self._root = root
+        self._damage = damage.XDamageCreate(display, root, self.REPORT_RAW_RECTANGLES)
+        lib.XSync(display, 0)
+        self._fd = lib.XConnectionNumber(display)
+        self._reports()  # what was drawn before the watch began
+
+    def _reports(self):
+        """The drawn rectangles reported and already read by Xlib, as
+        (x, y, width, height) on the screen."""
+        event = _Event()
+        areas = []
+        while self._lib.XPending(self._display):
+            self._lib.XNextEvent(self._display, ctypes.byref(event))
+            if event.type == self._notify:
+                area = event.damage.area
+                areas.append((area.x, area.y, area.width, area.height))
+        return areas
+
+    def next_in(self, box, timeout):
+        """Waits for a drawing within `box` (x, y, width, height) and reads
+        the box under a server grab. (image, overtaken): overtaken tells that
+        the box was drawn again after the drawing waited for and before the
+        read, so that the image may show a later picture. None when nothing
+        was drawn there within `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            areas = self._reports()
+            hits = [a for a in areas if _meets(a, box)]
+            if hits:
+                break
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return None
+            select.select([self._fd], [], [], remaining)
+        self._lib.XGrabServer(self._display)
+        try:
+            # Every report the server made before the grab, now in hand.
+            self._lib.XSync(self._display, 0)
+            later = hits[1:] + [a for a in self._reports() if _meets(a, box)]
+            image = self._grab(self._root, *box)
+        finally:
+            self._lib.XUngrabServer(self._display)
+            self._lib.XSync(self._display, 0)
+        return image, bool(later)
+
+    def close(self):
+        self._damage_lib.XDamageDestroy(self._display, self._damage)
+        self._lib.XSync(self._display, 0)
+        self._reports()
+
+
+def _meets(area, box):
+    ax, ay, aw, ah = area
+    bx, by, bw, bh = box
+    return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah

@@ -3,14 +3,12 @@ meets it, through the same harness as the Linux viewer: xdotool for keys and
 clicks, screenshots compared with the program's own decode of the frames
 (WIC's, written by dump_frames cross-built)."""
 
-import contextlib
 import fcntl
 import os
 import unittest
 
-from frames import FRAMES_PER_MODE
 from launch_start import assert_starts_at_frame_0_then_runs_forward
-from user_view import ReferenceFrames, UserView, mode, step
+from user_view import ReferenceFrames, UserView, mode, moved_by, other_mode
 from viewer import WindowsViewer
 from x_server import XServer
 
@@ -36,10 +34,9 @@ class WindowsViewerTest(unittest.TestCase):
         self.addCleanup(server.__exit__, None, None, None)
         return UserView(self, server, self.frames, WindowsViewer(server, PROGRAM, PREFIX))
 
-    @contextlib.contextmanager
-    def launched(self):
-        with XServer() as server, WindowsViewer(server, PROGRAM, PREFIX):
-            yield server
+    @staticmethod
+    def launch(server):
+        return WindowsViewer(server, PROGRAM, PREFIX)
 
     def test_first_frame_is_frame_0_then_mode_0_frames_follow_in_order(self):
         # Wine places the window where Windows would, centred on the work
@@ -49,7 +46,8 @@ class WindowsViewerTest(unittest.TestCase):
         with XServer() as server, WindowsViewer(server, PROGRAM, PREFIX) as viewer:
             viewer.find_window()
             origin = viewer.geometry()[:2]
-        assert_starts_at_frame_0_then_runs_forward(self, self.frames, self.launched, origin)
+        assert_starts_at_frame_0_then_runs_forward(self, self.frames, XServer, self.launch,
+                                                   origin)
 
     def test_runs_forward_through_mode_0(self):
         view = self.started()
@@ -60,14 +58,12 @@ class WindowsViewerTest(unittest.TestCase):
     def test_keys_hold_step_and_switch_the_mode(self):
         view = self.started()
         index = view.hold_where_distinct()
-        view.key("period")
-        ahead = view.steady(moved=True)
-        self.assertEqual(step(index, ahead), 1, f"'.' from {index} showed {ahead}")
-        view.key("slash")
-        self.assertEqual(view.steady(moved=True), index, "'/' steps back")
-        view.key("space")
-        self.assertEqual(view.steady(moved=True), (index + FRAMES_PER_MODE) % (2 * FRAMES_PER_MODE),
-                         "space: the same position in the other mode")
+        # '.' steps forward, '/' back, space shows the same position in the
+        # other mode; each picture comes with nothing else on the way.
+        ahead = view.shows(moved_by(index, 1), allowed=(index,), action=lambda: view.key("period"))
+        view.shows(index, allowed=(ahead,), action=lambda: view.key("slash"))
+        other = view.shows(other_mode(index), allowed=(index,), action=lambda: view.key("space"))
+        view.held_at(other)
         view.key("minus")
         seen = view.watch_run()
         view.assert_run(seen, -1)
@@ -78,8 +74,9 @@ class WindowsViewerTest(unittest.TestCase):
         view = self.started()
         start = view.hold_where_distinct()
         view.viewer.click(320, 100)
-        view.viewer.move_to(320, 140)
-        self.assertEqual(step(start, view.steady(moved=True)), 1, "the first move steps forward")
+        ahead = view.shows(moved_by(start, 1), allowed=(start,),
+                           action=lambda: view.viewer.move_to(320, 140))
+        view.held_at(ahead)
 
     def test_esc_and_a_double_click_end_it_with_status_0(self):
         for name, action in (("Esc", lambda view: view.key("Escape")),
