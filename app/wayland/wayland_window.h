@@ -25,7 +25,8 @@
 //     returns where the compositor has asked for the next frame (the frame
 //     callback of the last commit has come) within one refresh period; else
 //     it stays assigned (the window hidden, or the compositor slow), and the
-//     first commit after the callback carries the newest picture. So
+//     first PumpEvents after the callback has come commits the newest
+//     picture (after at most one period's wait for the pace). So
 //     PumpEvents never waits longer than one period, commits at most once
 //     per frame callback, and never sooner than one period after the last
 //     commit (the period of the highest refresh rate among the outputs the
