@@ -43,34 +43,39 @@ def watch_launch(test, frames, serve, launch, origin):
     drawing, the viewer with `launch(server)` (both context managers); reads
     the client area at `origin` after each drawing there until CHANGES
     different pictures were read. Pictures before the first whole frame (the
-    window's empty background) are passed over."""
+    window's empty background) are passed over. The pictures are named only
+    after the watch: naming one takes longer than a frame stands, and the
+    reads are to follow the drawing."""
     box = (*origin, *CLIENT_SIZE)
-    shown = Launch()
+    reads = []
     with serve() as server:
         watch = server.xlib().watch_drawing()
         try:
             with launch(server):
                 last = None
                 timeout = FIRST_PICTURE_SECONDS
-                while len(shown.found) < CHANGES:
+                while len(reads) < CHANGES:
                     read = watch.next_in(box, timeout)
                     test.assertIsNotNone(read, f"nothing drawn within {timeout} s after "
-                                               f"{len(shown.found)} pictures")
+                                               f"{len(reads)} pictures")
                     image, overtaken = read
                     data = image.tobytes()
-                    if data == last:
-                        continue
-                    last = data
-                    found = frames.identify(image)
-                    if not shown.found and not found.clear():
-                        continue
-                    if shown.first_image is None:
-                        shown.first_image = image.convert("RGB")
-                        timeout = NEXT_PICTURE_SECONDS
-                    shown.found.append(found)
-                    shown.exact.append(not overtaken)
+                    if data != last:
+                        reads.append((image, overtaken))
+                        last = data
+                    timeout = NEXT_PICTURE_SECONDS
         finally:
             watch.close()
+    shown = Launch()
+    for image, overtaken in reads:
+        found = frames.identify(image)
+        if not shown.found and not found.clear():
+            continue
+        if shown.first_image is None:
+            shown.first_image = image.convert("RGB")
+        shown.found.append(found)
+        shown.exact.append(not overtaken)
+    test.assertTrue(shown.found, "no frame appeared")
     return shown
 
 
