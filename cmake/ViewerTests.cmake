@@ -9,7 +9,16 @@ if(NOT VIEWER_TESTS)
   return()
 endif()
 
-if(WIN32)
+if(EMSCRIPTEN)
+  # Built with em++ from the source Debian ships, as for Windows; each test
+  # program is one test, run under Node (cmake/ViewerWeb.cmake).
+  set(VIEWER_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source")
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(${VIEWER_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
+                   SYSTEM)
+elseif(WIN32)
   set(VIEWER_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source")
   set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -29,7 +38,12 @@ endif()
 # Makes the tests of GoogleTest program `target`; extra arguments go to
 # gtest_discover_tests on Linux.
 function(viewer_add_tests target)
-  if(WIN32)
+  if(EMSCRIPTEN)
+    # Node's own fetch refuses a file path: the program's .wasm beside it is
+    # read from the file system without it.
+    add_test(NAME ${target} COMMAND ${VIEWER_NODE} --no-experimental-fetch $<TARGET_FILE:${target}>)
+    set_tests_properties(${target} PROPERTIES LABELS web TIMEOUT 150)
+  elseif(WIN32)
     add_test(NAME ${target} COMMAND ${VIEWER_UNDER_WINE} ${VIEWER_WINE_PREFIX}
                                     $<TARGET_FILE:${target}>)
     set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS windows

@@ -1,0 +1,33 @@
+// The built-in frames decoded by the browser (createImageBitmap, the
+// platform's own JPEG decoder), into the holders Image1..Image36.
+//
+// Invariants:
+//  1. Each holder's picture comes from its own record, found by the
+//     holder's name in the stored layout (frames/layout_reader.h), its JPEG
+//     bytes handed to the browser as they are stored.
+//  2. Decoding begins when the object is made and runs while the program
+//     goes on; Finish waits for all 36 pictures and returns them complete,
+//     or ends the program by `platform`'s Fatal naming what failed (a
+//     picture the browser cannot decode or of the wrong size). The web
+//     program catches no exception (it suspends, and Asyncify cannot unwind
+//     through the frames that catching needs), so nothing here throws to
+//     its caller.
+//  3. The pictures are FrameWidth x FrameHeight, B, G, R, in one block the
+//     holders own for as long as they live.
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "app/desktop/holder_source.h"
+#include "app/platform.h"
+
+namespace app::web {
+
+class BrowserDecoding {
+ public:
+  explicit BrowserDecoding(std::span<const std::uint8_t> layout);
+  std::unique_ptr<HolderSource> Finish(Platform& platform);
+};
+
+}  // namespace app::web

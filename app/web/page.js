@@ -1,0 +1,339 @@
+// The page's side of the web desktop: what only the browser can do for the
+// viewer. It listens to the page and queues the events for the viewer's
+// next pump, decodes the frames with the browser's own decoder, waits for
+// animation frames, puts the pixels the presentation drew on the canvas, and
+// ends the page when the program ends.
+//
+// Nothing here decides what is drawn: the presentation (C++) draws every
+// pixel of the area into memory of its own, and this only copies the
+// rectangle it names onto the canvas.
+//
+// Runs inside the program's module (emcc --pre-js); the program reaches it
+// through the functions of app/web/page_bridge.cpp.
+var viewerPage = (function () {
+  'use strict';
+  const AreaWidth = 643;   // CSS pixels, the surface's client area
+  const AreaHeight = 484;
+  const EndedLine = 'The viewer has ended. Reload the page to start it again.';
+  const Kind = {Key: 1, Escape: 2, Move: 3, Press: 4, DoubleClick: 5, Release: 6, Density: 7};
+
+  const queue = [];       // event records, oldest first
+  const listeners = [];   // everything listened to, to be let go at the end
+  let ended = false;
+  let canvas = null;
+  let context = null;
+  let face = 'rgb(240, 240, 240)';
+  let pressed = false;    // the left button went down on the area
+  let fatalLine = null;
+  let decoding = null;    // the 36 pictures being decoded: a promise of ImageBitmaps
+  let shown = null;       // ImageData over the presentation's pixels
+  let density = null;     // the media query that reports a change of ratio
+  const yielder = new MessageChannel();
+  let yielded = null;
+
+  function listen(target, type, handler, options) {
+    target.addEventListener(type, handler, options);
+    listeners.push([target, type, handler, options]);
+  }
+  function push(...record) {
+    if (!ended) queue.push(record);
+  }
+
+  // A position in the area's own CSS pixels, whatever transform fits the
+  // viewer into a narrow viewport.
+  function areaPoint(event) {
+    const box = canvas.getBoundingClientRect();
+    return [(event.clientX - box.left) * AreaWidth / box.width,
+            (event.clientY - box.top) * AreaHeight / box.height];
+  }
+  function overArea(x, y) {
+    return x >= 0 && y >= 0 && x < AreaWidth && y < AreaHeight;
+  }
+  function modifiers(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+  }
+
+  function onKeyDown(event) {
+    if (event.key === 'Escape') {
+      push(Kind.Escape);
+      event.preventDefault();
+      return;
+    }
+    if (event.ctrlKey || event.metaKey || event.isComposing || event.keyCode === 229) return;
+    // One code point: a character the key types, not a key's name.
+    const points = Array.from(event.key);
+    if (points.length !== 1) return;
+    push(Kind.Key, points[0].codePointAt(0));
+    // The viewer takes the key; the browser's own use of it (Firefox's "/"
+    // opens quick find, space scrolls) would take the page from the user.
+    event.preventDefault();
+  }
+
+  function onMouseMove(event) {
+    const [x, y] = areaPoint(event);
+    if (!pressed && !overArea(x, y)) return;
+    // The browser's button bits are the viewer's: left 1, right 2, middle 4.
+    push(Kind.Move, event.buttons & 7, modifiers(event), x, y);
+  }
+  function onMouseDown(event) {
+    if (event.button !== 0) return;
+    const [x, y] = areaPoint(event);
+    pressed = true;
+    // The browser counts the presses of a multiple click by the system's own
+    // time and distance: every second one ends a double click.
+    const second = event.detail > 0 && event.detail % 2 === 0;
+    push(second ? Kind.DoubleClick : Kind.Press, event.timeStamp, 0, x, y);
+    event.preventDefault();
+  }
+  function onMouseUp(event) {
+    if (event.button !== 0 || !pressed) return;
+    pressed = false;
+    const [x, y] = areaPoint(event);
+    push(Kind.Release, overArea(x, y) ? 1 : 0);
+  }
+
+  // A touch screen or a pen: the core judges a double tap by its own time
+  // and reach, since the browser counts no taps.
+  function onPointerDown(event) {
+    if (event.pointerType === 'mouse' || !event.isPrimary) return;
+    event.preventDefault();  // no mouse events made up after it
+    canvas.setPointerCapture(event.pointerId);
+    const [x, y] = areaPoint(event);
+    pressed = true;
+    push(Kind.Move, 1, 0, x, y);
+    push(Kind.Press, event.timeStamp, 0, x, y);
+  }
+  function onPointerMove(event) {
+    if (event.pointerType === 'mouse' || !event.isPrimary || !pressed) return;
+    const [x, y] = areaPoint(event);
+    push(Kind.Move, 1, 0, x, y);
+  }
+  function onPointerUp(event) {
+    if (event.pointerType === 'mouse' || !event.isPrimary || !pressed) return;
+    pressed = false;
+    const [x, y] = areaPoint(event);
+    push(Kind.Release, event.type === 'pointerup' && overArea(x, y) ? 1 : 0);
+  }
+
+  // The key row: the caption's characters for a screen without a keyboard.
+  function onKeyButton(event) {
+    const button = event.target.closest('button[data-key]');
+    if (button === null) return;
+    const key = button.dataset.key;
+    if (key === 'Escape') push(Kind.Escape);
+    else push(Kind.Key, key.codePointAt(0));
+  }
+  function keepFocus(event) {
+    event.preventDefault();
+  }
+
+  // The ratio changes with the zoom and with the screen the window is on.
+  function watchDensity() {
+    if (density !== null) density.removeEventListener('change', onDensity);
+    density = window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+    density.addEventListener('change', onDensity);
+  }
+  function onDensity() {
+    if (ended) return;
+    push(Kind.Density, window.devicePixelRatio);
+    watchDensity();
+  }
+
+  // Where the viewport is narrower than the viewer (a phone), the caption
+  // bar, the area and the key row shrink together by one factor.
+  function fit() {
+    const viewer = document.getElementById('viewer');
+    viewer.style.transform = '';
+    const width = viewer.offsetWidth;
+    const factor = Math.min(1, document.documentElement.clientWidth / width);
+    viewer.style.transform = factor < 1 ? 'scale(' + factor + ')' : '';
+  }
+
+  // Inside another page's frame the page has no focus until it is clicked.
+  function showFocus() {
+    const note = document.getElementById('focus-note');
+    note.hidden = ended || window.top === window || document.hasFocus();
+  }
+
+  function nextMessage() {
+    const resolve = yielded;
+    yielded = null;
+    if (resolve !== null) resolve();
+  }
+  yielder.port1.onmessage = nextMessage;
+
+  function decodePictures(records) {
+    return Promise.all(records.map((bytes) => createImageBitmap(new Blob([bytes], {type: 'image/jpeg'}))));
+  }
+
+  // Any canvas whose pixels may be read back: an OffscreenCanvas where the
+  // browser has one.
+  function scratchCanvas(width, height) {
+    if (typeof OffscreenCanvas === 'function') return new OffscreenCanvas(width, height);
+    const made = document.createElement('canvas');
+    made.width = width;
+    made.height = height;
+    return made;
+  }
+
+  return {
+    // The area and everything the page reports, listened to from now on.
+    open(faceColour, caption) {
+      document.getElementById('caption').textContent = caption;
+      document.title = caption;
+      canvas = document.getElementById('area');
+      context = canvas.getContext('2d', {alpha: false});
+      face = faceColour;
+      listen(window, 'keydown', onKeyDown);
+      listen(window, 'mousemove', onMouseMove);
+      listen(canvas, 'mousedown', onMouseDown);
+      listen(window, 'mouseup', onMouseUp);
+      listen(canvas, 'pointerdown', onPointerDown);
+      listen(canvas, 'pointermove', onPointerMove);
+      listen(canvas, 'pointerup', onPointerUp);
+      listen(canvas, 'pointercancel', onPointerUp);
+      listen(canvas, 'dblclick', keepFocus);
+      const row = document.getElementById('key-row');
+      listen(row, 'click', onKeyButton);
+      listen(row, 'mousedown', keepFocus);
+      listen(row, 'pointerdown', keepFocus);
+      listen(window, 'resize', () => { fit(); onDensity(); });
+      listen(window, 'focus', showFocus);
+      listen(window, 'blur', showFocus);
+      listen(window, 'unhandledrejection', (event) => {
+        // The program's end unwinds its suspended stack: that is no error.
+        if (event.reason instanceof ExitStatus) event.preventDefault();
+      });
+      watchDensity();
+      fit();
+      showFocus();
+    },
+    // Shows the viewer: the page's keys go to it at once, with no click.
+    show() {
+      document.getElementById('needs-script').hidden = true;
+      document.getElementById('viewer').hidden = false;
+      fit();
+      window.focus();
+      showFocus();
+    },
+    ratio() {
+      return window.devicePixelRatio || 1;
+    },
+    // The canvas at `scale` device pixels to a CSS pixel, its pixels those
+    // of the RGBA image at `pixels` in the program's memory.
+    useScale(scale, pixels) {
+      canvas.width = AreaWidth * scale;
+      canvas.height = AreaHeight * scale;
+      shown = {pixels: pixels, width: canvas.width, height: canvas.height, image: null};
+    },
+    // Copies device rectangle (x, y, w, h) of the presentation onto the canvas.
+    put(x, y, w, h) {
+      // The memory may have grown since: an ImageData over the old buffer is
+      // empty then.
+      if (shown.image === null || shown.image.data.buffer !== HEAPU8.buffer) {
+        const bytes = new Uint8ClampedArray(HEAPU8.buffer, shown.pixels, shown.width * shown.height * 4);
+        shown.image = new ImageData(bytes, shown.width, shown.height);
+      }
+      context.putImageData(shown.image, 0, 0, x, y, w, h);
+    },
+    frame() {
+      return new Promise((resolve) => requestAnimationFrame(resolve));
+    },
+    // Lets the browser run what waits (input, painting) and comes back at
+    // once, with no timer's delay.
+    yieldToPage() {
+      return new Promise((resolve) => {
+        yielded = resolve;
+        yielder.port2.postMessage(0);
+      });
+    },
+    // Writes the oldest event's record (six numbers) at `record`; kind 0
+    // where none waits.
+    next(record) {
+      const slot = record >> 3;
+      const event = queue.shift();
+      for (let i = 0; i < 6; ++i) HEAPF64[slot + i] = event !== undefined && i < event.length ? event[i] : 0;
+    },
+    // Begins decoding the JPEG files at (address, size) pairs.
+    startDecoding(files) {
+      const records = files.map(([address, size]) => HEAPU8.slice(address, address + size));
+      decoding = decodePictures(records);
+      decoding.catch(() => {});
+    },
+    // Waits for every picture, then writes each as width x height B, G, R
+    // pixels, `pitch` bytes a row, `stride` bytes after the one before it
+    // from `pixels`; the error's text where one fails, else ''.
+    async finishDecoding(pixels, width, height, pitch, stride) {
+      let bitmaps;
+      try {
+        bitmaps = await decoding;
+      } catch (error) {
+        return 'a frame does not decode: ' + error;
+      }
+      decoding = null;
+      const scratch = scratchCanvas(width, height);
+      const drawing = scratch.getContext('2d', {willReadFrequently: true});
+      for (let k = 0; k < bitmaps.length; ++k) {
+        const bitmap = bitmaps[k];
+        if (bitmap.width !== width || bitmap.height !== height) {
+          return 'holder Image' + (k + 1) + ' is ' + bitmap.width + ' x ' + bitmap.height + ' pixels';
+        }
+        drawing.drawImage(bitmap, 0, 0);
+        bitmap.close();
+        const rgba = drawing.getImageData(0, 0, width, height).data;
+        const heap = HEAPU8;
+        for (let row = 0; row < height; ++row) {
+          let to = pixels + k * stride + row * pitch;
+          let from = row * width * 4;
+          for (let column = 0; column < width; ++column, from += 4, to += 3) {
+            heap[to] = rgba[from + 2];
+            heap[to + 1] = rgba[from + 1];
+            heap[to + 2] = rgba[from];
+          }
+        }
+      }
+      return '';
+    },
+    // The line a fatal error shows once the page has ended.
+    fatal(line) {
+      fatalLine = line;
+    },
+    // The program has ended: nothing of it runs again. Its loop is not
+    // resumed, every listener goes, the pictures go with the program's
+    // memory once nothing refers to it, and the area shows the face colour
+    // and one line.
+    end() {
+      if (ended) return;
+      ended = true;
+      queue.length = 0;
+      for (const listened of listeners) {
+        listened[0].removeEventListener(listened[1], listened[2], listened[3]);
+      }
+      listeners.length = 0;
+      if (density !== null) density.removeEventListener('change', onDensity);
+      yielder.port1.onmessage = null;
+      yielded = null;
+      shown = null;
+      if (context !== null) {
+        context.fillStyle = face;
+        context.fillRect(0, 0, canvas.width, canvas.height);
+      }
+      document.getElementById('key-row').hidden = true;
+      document.getElementById('focus-note').hidden = true;
+      const line = document.getElementById('ended');
+      line.textContent = fatalLine !== null ? fatalLine : EndedLine;
+      line.hidden = false;
+    },
+  };
+})();
+
+// The program ends by its own exit: the page ends with it. The runtime also
+// calls this when main first suspends (it returns to the runtime then, to be
+// resumed later), which is no end: the suspended program's state is kept.
+Module['quit'] = function (status, toThrow) {
+  if (Asyncify.currData === null) viewerPage.end();
+  throw toThrow;
+};
+Module['printErr'] = function (text) {
+  console.error(text);
+};

@@ -1,0 +1,91 @@
+#include "app/web/page_bridge.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+// clang-format off
+EM_JS(void, web_open_page, (const char* caption, const char* face), {
+  viewerPage.open(UTF8ToString(face), UTF8ToString(caption));
+});
+EM_JS(void, web_show_page, (), { viewerPage.show(); });
+EM_JS(double, web_device_ratio, (), { return viewerPage.ratio(); });
+EM_JS(void, web_use_scale, (int scale, const void* pixels), { viewerPage.useScale(scale, pixels); });
+EM_JS(void, web_put, (int x, int y, int w, int h), { viewerPage.put(x, y, w, h); });
+EM_ASYNC_JS(void, web_await_frame, (), { await viewerPage.frame(); });
+EM_ASYNC_JS(void, web_yield, (), { await viewerPage.yieldToPage(); });
+EM_JS(void, web_next, (double* record), { viewerPage.next(record); });
+EM_JS(void, web_start_decoding, (const std::uint32_t* files, int count), {
+  const list = [];
+  for (let i = 0; i < count; ++i) list.push([HEAPU32[(files >> 2) + 2 * i], HEAPU32[(files >> 2) + 2 * i + 1]]);
+  viewerPage.startDecoding(list);
+});
+EM_ASYNC_JS(char*, web_finish_decoding, (void* pixels, int width, int height, int pitch, int stride), {
+  const error = await viewerPage.finishDecoding(pixels, width, height, pitch, stride);
+  const size = lengthBytesUTF8(error) + 1;
+  const text = _malloc(size);
+  stringToUTF8(error, text, size);
+  return text;
+});
+EM_JS(void, web_set_fatal_line, (const char* line), { viewerPage.fatal(UTF8ToString(line)); });
+// clang-format on
+
+namespace app::web {
+
+void OpenPage(std::string_view caption, std::string_view face_colour) {
+  web_open_page(std::string(caption).c_str(), std::string(face_colour).c_str());
+}
+
+void ShowPage() {
+  web_show_page();
+}
+
+double DeviceRatio() {
+  return web_device_ratio();
+}
+
+void UsePageScale(int scale, const std::uint8_t* pixels) {
+  web_use_scale(scale, pixels);
+}
+
+void PutOnPage(int x, int y, int w, int h) {
+  web_put(x, y, w, h);
+}
+
+void AwaitAnimationFrame() {
+  web_await_frame();
+}
+
+void YieldToPage() {
+  web_yield();
+}
+
+PageRecord NextPageRecord() {
+  PageRecord record{};
+  web_next(record.data());
+  return record;
+}
+
+void StartDecoding(std::span<const std::span<const std::uint8_t>> files) {
+  std::vector<std::uint32_t> places;
+  places.reserve(files.size() * 2);
+  for (const auto file : files) {
+    places.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(file.data())));
+    places.push_back(static_cast<std::uint32_t>(file.size()));
+  }
+  web_start_decoding(places.data(), static_cast<int>(files.size()));
+}
+
+std::string FinishDecoding(std::uint8_t* pixels, int width, int height, int pitch, int stride) {
+  const std::unique_ptr<char, decltype(&std::free)> error(
+      web_finish_decoding(pixels, width, height, pitch, stride), &std::free);
+  return error != nullptr ? std::string(error.get()) : std::string("the page gave no answer");
+}
+
+void SetFatalLine(std::string_view line) {
+  web_set_fatal_line(std::string(line).c_str());
+}
+
+}  // namespace app::web
