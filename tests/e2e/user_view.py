@@ -146,13 +146,14 @@ class UserView:
         self.test.assertTrue(found.clear(), f"the window shows a whole frame: {found}")
         return found.index
 
-    def follow(self, action, until, allowed, timeout):
+    def follow(self, action, until, allowed, timeout, wanted):
         """Runs `action`, then grabs the picture until a whole frame satisfies
         `until(index)`; every whole frame shown before it must satisfy
-        `allowed(index)`. The frames seen, each change once, as a Seen that
-        ends with the one `until` accepted. Grabs that show no whole frame
-        (one that met a change of picture half way, on a server that sends
-        pictures in pieces) prove nothing and are passed over."""
+        `allowed(index)`; `wanted` names what is waited for, in failures.
+        The frames seen, each change once, as a Seen that ends with the one
+        `until` accepted. Grabs that show no whole frame (one that met a
+        change of picture half way, on a server that sends pictures in
+        pieces) prove nothing and are passed over."""
         indices, prompt = [], []
         last, previous_start = None, None
         action()
@@ -171,10 +172,11 @@ class UserView:
                     seen = Seen(indices, prompt)
                     if until(found.index):
                         return seen
-                    self.test.assertTrue(allowed(found.index), f"frames shown: {seen}")
+                    self.test.assertTrue(allowed(found.index),
+                                         f"{wanted}; frames shown instead: {seen}")
                 last = data
             if now > deadline:
-                self.test.fail(f"the expected frame did not appear within {timeout} s: "
+                self.test.fail(f"{wanted}: not within {timeout} s; frames shown: "
                                f"{Seen(indices, prompt)}")
             previous_start = start
 
@@ -183,7 +185,8 @@ class UserView:
         `expected`; until then only frames of `allowed` may show (the ones
         that stand until the command reaches the viewer). `expected`."""
         self.follow(action or (lambda: None), lambda index: index == expected,
-                     lambda index: index in allowed, timeout)
+                    lambda index: index in allowed, timeout,
+                    f"frame {expected}, with only {list(allowed)} before it")
         return expected
 
     def held_at(self, index=None, in_mode=0, action=None):
@@ -203,12 +206,16 @@ class UserView:
 
         if index is None:
             seen = self.follow(press, lambda i: mode(i) != in_mode,
-                                lambda i: mode(i) == in_mode, PROMPTLY)
+                               lambda i: mode(i) == in_mode, PROMPTLY,
+                               f"a frame of mode {1 - in_mode} after the space bar")
             index = position(seen[-1]) + FRAMES_PER_MODE * in_mode
         else:
             seen = self.follow(press, lambda i: i == other_mode(index),
-                                lambda i: i == index, PROMPTLY)
-        self.shows(index, allowed=(other_mode(index),), action=lambda: self.key("space"))
+                               lambda i: i == index, PROMPTLY,
+                               f"held at {index}: frame {other_mode(index)} after the space bar")
+        self.follow(lambda: self.key("space"), lambda i: i == index,
+                    lambda i: i == other_mode(index), PROMPTLY,
+                    f"held at {index}: frame {index} again after the space bar")
         return Hold(index, seen)
 
     def hold(self):

@@ -76,7 +76,7 @@ class Keys(ViewerTestCase):
                 # change proves the run began (two frames its way, or more
                 # where grabs missed some).
                 moving = user.follow(lambda: user.key(run_key), lambda i: i != held,
-                                     lambda i: i == held, PROMPTLY)
+                                     lambda i: i == held, PROMPTLY, f"a run from {held}")
                 hold = user.held_at(in_mode=mode(held), action=lambda: user.key(step_key))
                 # The change from held to the run's first picture is no move
                 # of the run; the moves from there on are.
