@@ -3,22 +3,56 @@
 // requestAnimationFrame callback ran and each picture was drawn to a canvas,
 // with the drawn size and whether the canvas is one in the document (a
 // scratch canvas, such as one that reads decoded pixels back, shows
-// nothing), in window.__recorded. Only the first entries keep
-// their times, so that a long run costs the page no growing memory; the
-// counts go on.
-(() => {
+// nothing), in window.__recorded. Only the first entries keep their times,
+// so that a long run costs the page no growing memory; the counts go on.
+//
+// It also notes when frame 0 is first shown: frameZero gives where the
+// picture's top-left lies in the document's canvas and a few of frame 0's
+// pixels (x, y, r, g, b) that tell it from every other frame and from an
+// empty area. After each draw to a document canvas, until frame 0 is seen,
+// those pixels are compared: from the ImageData itself for putImageData (no
+// read-back), from the canvas for other draws.
+//
+// The file is one function; the benchmark applies it to frameZero.
+(frameZero) => {
   const Kept = 600;
-  // notify, when a waiting script sets it, is called after each draw noted.
-  const recorded = { frames: [], frameCount: 0, draws: [], drawCount: 0, notify: null };
+  // notify, when a waiting script sets it, is called once frame 0 is seen.
+  const recorded = {
+    frames: [], frameCount: 0, draws: [], drawCount: 0, frameZeroAt: null, notify: null,
+  };
   Object.defineProperty(window, "__recorded", { value: recorded });
 
   const shown = (canvas) => canvas instanceof HTMLCanvasElement && canvas.isConnected;
+  const Tolerance = 3;
+  const near = (pixel, point) =>
+    [0, 1, 2].every((c) => Math.abs(pixel[c] - point[2 + c]) <= Tolerance);
+  const showsFrameZero = (pixelAt) =>
+    frameZero.points.every((point) => {
+      const pixel = pixelAt(frameZero.origin[0] + point[0], frameZero.origin[1] + point[1]);
+      return pixel !== null && near(pixel, point);
+    });
+  const fromCanvas = (context) => (x, y) => context.getImageData(x, y, 1, 1).data;
+  const fromImageData = (data, dx, dy) => (x, y) => {
+    const u = x - dx;
+    const v = y - dy;
+    if (u < 0 || v < 0 || u >= data.width || v >= data.height) return null;
+    const i = 4 * (v * data.width + u);
+    return data.data.subarray(i, i + 4);
+  };
+
+  // Called before the draw with the time it was asked; `check` runs after
+  // it and gives the way to read the canvas's pixels.
   const noteDraw = (kind, canvas, width, height) => {
+    const at = performance.now();
     recorded.drawCount += 1;
     if (recorded.draws.length < Kept) {
-      recorded.draws.push({ kind, at: performance.now(), width, height, shown: shown(canvas) });
+      recorded.draws.push({ kind, at, width, height, shown: shown(canvas) });
     }
-    if (recorded.notify) recorded.notify();
+    return (pixelAt) => {
+      if (recorded.frameZeroAt !== null || !shown(canvas) || !showsFrameZero(pixelAt)) return;
+      recorded.frameZeroAt = at;
+      if (recorded.notify) recorded.notify();
+    };
   };
 
   const request = window.requestAnimationFrame;
@@ -38,15 +72,19 @@
       // give the drawn size among their arguments.
       const width = rest.length >= 4 ? rest[rest.length - 2] : image.width;
       const height = rest.length >= 4 ? rest[rest.length - 1] : image.height;
-      noteDraw("drawImage", this.canvas, width, height);
-      return drawImage.call(this, image, ...rest);
+      const check = noteDraw("drawImage", this.canvas, width, height);
+      const result = drawImage.call(this, image, ...rest);
+      check(fromCanvas(this));
+      return result;
     };
     const putImageData = prototype.putImageData;
     prototype.putImageData = function (data, ...rest) {
       const width = rest.length >= 6 ? rest[4] : data.width;
       const height = rest.length >= 6 ? rest[5] : data.height;
-      noteDraw("putImageData", this.canvas, width, height);
-      return putImageData.call(this, data, ...rest);
+      const check = noteDraw("putImageData", this.canvas, width, height);
+      const result = putImageData.call(this, data, ...rest);
+      check(fromImageData(data, rest[0], rest[1]));
+      return result;
     };
   };
   wrapDraws(window.CanvasRenderingContext2D && CanvasRenderingContext2D.prototype);
@@ -55,8 +93,9 @@
   if (window.ImageBitmapRenderingContext) {
     const transfer = ImageBitmapRenderingContext.prototype.transferFromImageBitmap;
     ImageBitmapRenderingContext.prototype.transferFromImageBitmap = function (bitmap) {
+      // A bitmap renderer cannot be read back: its draws are counted only.
       noteDraw("transferFromImageBitmap", this.canvas, bitmap.width, bitmap.height);
       return transfer.call(this, bitmap);
     };
   }
-})();
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The viewer's page against the browser's floor, in headless Chromium.
 
-usage: bench/web/web.py LINUX_BUILD VIEWER_HTML [ROUNDS] [--disable-gpu]
+usage: bench/web/web.py LINUX_BUILD VIEWER_HTML [ROUNDS] [--disable-gpu] [--viewer-at X,Y]
   e.g. /usr/bin/python3 bench/web/web.py build-webbench dist/bimodulift-viewer-1.0.0.html 11
 
 LINUX_BUILD is a Linux build whose frames target is built (its
@@ -19,8 +19,11 @@ document before the page's own scripts (Page.addScriptToEvaluateOnNewDocument)
 and records when each animation-frame callback ran and each picture was drawn
 to a canvas of the document. Per launch:
 
-- load: from the navigation's start (performance.timeOrigin) until the first
-  picture of the area's size is drawn to a canvas in the document;
+- load: from the navigation's start (performance.timeOrigin) until the draw
+  that first shows frame 0 in a canvas of the document, told by a few of its
+  pixels (decoded here with PIL, whose decode Chromium's matches) where the
+  page puts the picture's top-left: --viewer-at, by default (2, 2), inside
+  the area's edge; the floor draws it at (0, 0);
 - CPU: after a second of settling, the processor time (utime + stime from
   /proc/PID/stat) of the renderer and GPU processes together (the browser's
   processes started with --type=renderer or --type=gpu-process; not the
@@ -40,6 +43,8 @@ bench/startup.py and bench/wayland.py on a build with the benchmarks on
 this script does not repeat them.
 """
 
+import io
+import json
 import os
 import shutil
 import statistics
@@ -47,13 +52,14 @@ import sys
 import tempfile
 import time
 
+from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
-from floor_page import PICTURE, write_floor_page  # noqa: E402
+from floor_page import PICTURE, floor_page, frames_in_order, read_layout  # noqa: E402
 from startup import orders, settle_memory  # noqa: E402
 
 CHROMIUM = "/usr/bin/chromium"
@@ -89,15 +95,23 @@ TARGETS = [  # (figure, most viewer / floor may be)
 ]
 PAGE_LIMIT_BYTES = 1_500_000
 
-# Resolves with the first picture of the area's size drawn to a canvas of the
-# document: at once if it has been drawn, else when the recorder notes it.
+# Where each page draws the picture's top-left in its canvas: the viewer
+# inside the area's 2-pixel edge, the floor at the corner.
+VIEWER_AT = (2, 2)
+FLOOR_AT = (0, 0)
+# Frame 0 is told from every other frame by at least two of the sample
+# pixels, each further than this from that frame's (per channel, 0..255),
+# far beyond the recorder's tolerance.
+SEPARATION = 24
+SAMPLE_STEP = 16
+
+# Resolves with the time frame 0 was first drawn to a canvas of the
+# document: at once if it has been, else when the recorder sees it.
 WAIT_FOR_PICTURE = """
-const [width, height, done] = arguments;
+const done = arguments[0];
 const recorded = window.__recorded;
-const first = () => recorded.draws.find(d => d.shown && d.width >= width && d.height >= height);
 const check = () => {
-  const picture = first();
-  if (picture) { recorded.notify = null; done(picture.at); }
+  if (recorded.frameZeroAt !== null) { recorded.notify = null; done(recorded.frameZeroAt); }
 };
 recorded.notify = check;
 check();
@@ -105,9 +119,45 @@ check();
 COUNTS = "const r = window.__recorded; return [r.frameCount, r.drawCount];"
 
 
-def recorder_source():
+def frame_zero_points(jpegs):
+    """A few pixels of frame 0, (x, y, r, g, b), that tell it from each other
+    frame (two of them differ by more than SEPARATION) and from any area of
+    one colour (they are not all alike)."""
+    pictures = [Image.open(io.BytesIO(jpeg)).convert("RGB") for jpeg in jpegs]
+    grid = [(x, y) for y in range(SAMPLE_STEP // 2, PICTURE[1], SAMPLE_STEP)
+            for x in range(SAMPLE_STEP // 2, PICTURE[0], SAMPLE_STEP)]
+
+    def apart(a, b):
+        return max(abs(p - q) for p, q in zip(a, b)) > SEPARATION
+
+    values = {point: [picture.getpixel(point) for picture in pictures] for point in grid}
+    # How many chosen points still owe each other frame a difference.
+    owed = {j: 2 for j in range(1, len(pictures))}
+    chosen = []
+    while any(owed.values()):
+        def gain(point):
+            return sum(1 for j, n in owed.items() if n and apart(values[point][0], values[point][j]))
+        best = max((p for p in grid if p not in chosen), key=gain)
+        if gain(best) == 0:
+            raise RuntimeError(f"frames {[j for j, n in owed.items() if n]} look like frame 0")
+        chosen.append(best)
+        for j in owed:
+            if owed[j] and apart(values[best][0], values[best][j]):
+                owed[j] -= 1
+    colours = [values[p][0] for p in chosen]
+    if not any(apart(colours[0], c) for c in colours[1:]):
+        best = max(grid, key=lambda p: max(abs(a - b) for a, b in zip(values[p][0], colours[0])))
+        chosen.append(best)
+    return [[x, y, *values[(x, y)][0]] for x, y in chosen]
+
+
+def recorder_source(origin, points):
+    """recorder.js applied to where the page draws the picture and frame
+    0's sample pixels."""
     with open(os.path.join(HERE, "recorder.js")) as source:
-        return source.read()
+        function = source.read().strip()
+    frame_zero = json.dumps({"origin": list(origin), "points": points})
+    return f"({function})({frame_zero});\n"
 
 
 def children_of():
@@ -185,7 +235,7 @@ def measure(url, recorder, disable_gpu):
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": recorder})
         driver.set_script_timeout(FIRST_PICTURE_LIMIT_MS / 1000)
         driver.get(url)
-        load_ms = driver.execute_async_script(WAIT_FOR_PICTURE, PICTURE[0], PICTURE[1])
+        load_ms = driver.execute_async_script(WAIT_FOR_PICTURE)
         time.sleep(SETTLE_S)
         processes = measured_processes(driver.service.process.pid)
         if sorted(processes.values()) != sorted(MEASURED_TYPES):
@@ -248,23 +298,35 @@ def report(pages, figures, rounds, disable_gpu):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    disable_gpu = "--disable-gpu" in sys.argv[1:]
+    words = iter(sys.argv[1:])
+    args, disable_gpu, viewer_at = [], False, VIEWER_AT
+    for word in words:
+        if word == "--disable-gpu":
+            disable_gpu = True
+        elif word == "--viewer-at":
+            viewer_at = tuple(int(v) for v in next(words).split(","))
+        else:
+            args.append(word)
     if len(args) not in (2, 3):
         sys.exit(__doc__.split("\n\n")[1])
     build, viewer = args[0], os.path.abspath(args[1])
     rounds = int(args[2]) if len(args) > 2 else 11
-    recorder = recorder_source()
+    with open(os.path.join(build, "frames", "built_in_layout.bin"), "rb") as layout:
+        records = read_layout(layout.read())
+    points = frame_zero_points(frames_in_order(records))
     with tempfile.TemporaryDirectory(prefix="webbench-") as scratch:
         floor = os.path.join(scratch, "floor.html")
-        write_floor_page(os.path.join(build, "frames", "built_in_layout.bin"), floor)
+        with open(floor, "w") as out:
+            out.write(floor_page(records))
         pages = [("floor", floor), ("viewer", viewer)]
+        recorders = {"floor": recorder_source(FLOOR_AT, points),
+                     "viewer": recorder_source(viewer_at, points)}
         figures = {name: [] for name, _ in pages}
         for name, path in pages:  # warm the caches once
-            measure("file://" + path, recorder, disable_gpu)
+            measure("file://" + path, recorders[name], disable_gpu)
         for order in orders(pages, rounds):
             for name, path in order:
-                figures[name].append(measure("file://" + path, recorder, disable_gpu))
+                figures[name].append(measure("file://" + path, recorders[name], disable_gpu))
                 print(f"  {name}: {figures[name][-1]}", file=sys.stderr, flush=True)
         report(pages, figures, rounds, disable_gpu)
 
