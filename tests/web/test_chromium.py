@@ -1,0 +1,239 @@
+"""The viewer's page in headless Chromium, judged from what it drew on its
+canvas against the test's own decode of the frames, and from the animation
+frames it asked for."""
+
+import functools
+import http.server
+import io
+import json
+import os
+import threading
+import unittest
+
+from PIL import Image
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+import web_page
+from web_page import CAPTION, ENDED_LINE, FACE, Page
+
+LAYOUT = os.environ.get("VIEWER_WEB_LAYOUT", "")
+
+
+class ChromiumPage(unittest.TestCase):
+    scale = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver, cls.profile = web_page.start_chromium(scale=cls.scale)
+        cls.driver.get("about:blank")
+        cls.references = web_page.reference_prints(cls.driver, LAYOUT)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    def open(self, url=None):
+        return Page(self.driver, self.references, url)
+
+    def keys(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def area(self):
+        return self.driver.find_element(By.ID, "area")
+
+    def hold(self, page):
+        """Holds the animation where it stands; the frame held."""
+        self.keys(".")
+        return page.settle()[-1]
+
+
+class StartAndRun(ChromiumPage):
+    def test_frame_zero_is_the_first_picture_with_every_frame_decoded(self):
+        page = self.open()
+        shown = [(f, d, k) for f, d, k in page.pictures() if k is not None]
+        frame, decoded, index = shown[0]
+        self.assertEqual(index, 0)
+        self.assertEqual(decoded, 36)
+        # After frame 0 the frames are loaded without a refresh's wait each:
+        # the next picture comes within a few animation frames, not 34.
+        page.wait(lambda: page.shown_count() >= 2, "a second picture")
+        second = [p for p in page.pictures() if p[2] is not None][1]
+        self.assertLess(second[0] - frame, 10)
+
+    def test_a_run_forward_shows_the_mode_0_frames_in_order_one_per_animation_frame(self):
+        page = self.open()
+        self.keys("+")
+        start = page.picture_count()
+        page.wait(lambda: page.picture_count() >= start + 60, "60 pictures")
+        run = page.pictures(start)
+        indices = [k for _, _, k in run]
+        moving = indices[indices.index(2):]  # a start moves two frames on its tick
+        self.assertGreater(len(moving), 30)
+        for before, after in zip(moving, moving[1:]):
+            self.assertEqual(after, (before + 1) % 18, indices)
+        frames = [f for f, _, _ in run]
+        for before, after in zip(frames, frames[1:]):
+            self.assertGreater(after, before, "two pictures in one animation frame")
+
+
+class KeyTable(ChromiumPage):
+    """Every command of the caption's keys, main keys and keypad, with no
+    click first: the keys reach the viewer as soon as the page has loaded."""
+
+    def test_step_keys_move_one_frame_and_hold(self):
+        cases = [(".", 1), ("*", 1), ("/", -1), (Keys.MULTIPLY, 1), (Keys.DIVIDE, -1),
+                 (Keys.DECIMAL, 1)]
+        page = self.open()
+        held = self.hold(page)
+        for key, step in cases:
+            with self.subTest(key=repr(key)):
+                self.keys(key)
+                now = page.settle()[-1]
+                self.assertEqual(now, (held + step) % 18)
+                held = now
+
+    def test_run_keys_run_and_space_switches_the_mode(self):
+        cases = [("+", 1), (",", 1), (Keys.ADD, 1), ("-", -1), (Keys.SUBTRACT, -1)]
+        page = self.open()
+        for key, direction in cases:
+            with self.subTest(key=repr(key)):
+                self.hold(page)
+                self.keys(key)
+                run = page.run_of(8)[2:]
+                for before, after in zip(run, run[1:]):
+                    self.assertEqual(after, (before + direction) % 18, run)
+        held = self.hold(page)
+        self.keys(" ")
+        self.assertEqual(page.settle()[-1], held + 18)
+        self.keys(" ")
+        self.assertEqual(page.settle()[-1], held)
+
+    def test_other_characters_do_nothing(self):
+        page = self.open()
+        held = self.hold(page)
+        self.keys("a", "1", Keys.NUMPAD5, Keys.ENTER, Keys.TAB)
+        page.pass_frames(10)
+        self.assertEqual(page.settle()[-1], held)
+
+
+class Pointer(ChromiumPage):
+    def test_pointer_stepping_steps_down_sideways_and_up_and_gives_the_run_back(self):
+        page = self.open()
+        self.hold(page)
+        self.keys("+")
+        page.run_of(4)
+        area = self.area()
+        # The click switches pointer stepping on; the run goes on until the
+        # first move, which holds it where it stands.
+        ActionChains(self.driver).move_to_element_with_offset(area, -200, -100).click().perform()
+        run = page.run_of(6)
+        for before, after in zip(run, run[1:]):
+            self.assertEqual(after, (before + 1) % 18, run)
+        ActionChains(self.driver).move_to_element_with_offset(area, -200, -86).perform()
+        held = page.settle()[-1]
+        steps = [("down", (-200, -72), 1), ("sideways", (-160, -72), 1), ("up", (-160, -100), -1),
+                 ("down", (-160, -86), 1)]
+        for name, (x, y), step in steps:
+            with self.subTest(move=name):
+                ActionChains(self.driver).move_to_element_with_offset(area, x, y).perform()
+                now = page.settle()[-1]
+                self.assertEqual(now, (held + step) % 18)
+                held = now
+        # Off again, where the pointer stands: the saved run goes on.
+        ActionChains(self.driver).click().perform()
+        run = page.run_of(8)[1:]
+        for before, after in zip(run, run[1:]):
+            self.assertEqual(after, (before + 1) % 18, run)
+
+
+class Ending(ChromiumPage):
+    def test_esc_and_a_double_click_end_the_page_for_good(self):
+        for how in ("Esc", "double click"):
+            with self.subTest(how=how):
+                page = self.open()
+                if how == "Esc":
+                    self.keys(Keys.ESCAPE)
+                else:
+                    ActionChains(self.driver).double_click(self.area()).perform()
+                page.wait(lambda: page.ended() is not None, "the end")
+                self.assertEqual(page.ended(), ENDED_LINE)
+                counts = [page.record(n) for n in ("requested", "timers", "messages")]
+                pictures = page.picture_count()
+                page.own_frames(10)
+                self.assertEqual([page.record(n) for n in ("requested", "timers", "messages")],
+                                 counts, "the page went on after its end")
+                self.assertEqual(page.picture_count(), pictures)
+                pixels = page.canvas_pixels()
+                self.assertEqual(set(zip(pixels[0::3], pixels[1::3], pixels[2::3])), {FACE})
+                self.assertFalse(self.driver.find_element(By.ID, "key-row").is_displayed())
+
+
+class PageItself(ChromiumPage):
+    def test_caption_bar_and_title_are_the_caption(self):
+        self.open()
+        bar = self.driver.execute_script(
+            "return document.getElementById('caption-bar').innerText;")
+        self.assertEqual(bar, CAPTION)
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelector('title').textContent;"), CAPTION)
+        self.assertEqual(self.driver.title, " ".join(CAPTION.split()))
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelector('link[rel=icon]').getAttribute('href');"), "data:,")
+        self.assertFalse(self.driver.find_element(By.ID, "key-row").is_displayed())
+        self.assertFalse(self.driver.find_element(By.ID, "needs-script").is_displayed())
+
+    def test_from_file_and_over_http_no_request_after_the_page(self):
+        directory = os.path.dirname(web_page.PAGE)
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *arguments):
+                pass
+        handler = functools.partial(Quiet, directory=directory)
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            name = os.path.basename(web_page.PAGE)
+            for url in ("file://" + web_page.PAGE,
+                        "http://127.0.0.1:%d/%s" % (server.server_address[1], name)):
+                with self.subTest(url=url):
+                    self.driver.get_log("performance")
+                    page = self.open(url)
+                    self.keys("+")
+                    page.run_of(10)
+                    requested = []
+                    for entry in self.driver.get_log("performance"):
+                        message = json.loads(entry["message"])["message"]
+                        if message["method"] == "Network.requestWillBeSent":
+                            requested.append(message["params"]["request"]["url"])
+                    self.assertEqual([u for u in requested if not u.startswith("data:")], [url])
+        finally:
+            server.shutdown()
+            server.server_close()
+
+
+class DensityTwo(ChromiumPage):
+    scale = 2
+
+    def test_ratio_2_draws_every_picture_pixel_as_a_crisp_2_by_2_block(self):
+        page = self.open()
+        self.hold(page)
+        width = self.driver.execute_script("return document.getElementById('area').width;")
+        self.assertEqual(width, 1286)
+        shot = Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+        box = self.driver.execute_script(
+            "const r = document.getElementById('area').getBoundingClientRect();"
+            "return [r.left, r.top];")
+        left, top = int(box[0] * 2), int(box[1] * 2)
+        picture = shot.crop((left + 4, top + 4, left + 4 + 1278, top + 4 + 960))
+        pixels = picture.load()
+        uneven = 0
+        for y in range(0, 960, 2):
+            for x in range(0, 1278, 2):
+                block = {pixels[x, y], pixels[x + 1, y], pixels[x, y + 1], pixels[x + 1, y + 1]}
+                uneven += len(block) > 1
+        self.assertEqual(uneven, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
