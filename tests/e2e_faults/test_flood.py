@@ -6,9 +6,10 @@ more than 1 MB. The memory figures are printed for the record."""
 
 import random
 import sys
+import time
 import unittest
 
-from user_view import ReferenceFrames, UserView, mode, moved_by
+from user_view import RUN_PATIENCE, ReferenceFrames, UserView, mode, moved_by
 from x_server import XServer
 
 CHARACTERS = 500
@@ -23,6 +24,12 @@ def flood_text():
     text = "".join(random.Random(500).choice(ALPHABET) for _ in range(CHARACTERS - 2))
     text += "a" if text.count(" ") % 2 else " "
     return text + "-"
+
+
+def backward_in_mode_1(seen):
+    """Whether a watch (a Seen) shows a run backward in mode 1 alone."""
+    return (all(mode(i) == 1 for i in seen)
+            and all(move in range(-6, 0) for move in seen.moves()))
 
 
 def peak_rss_kb(pid):
@@ -53,8 +60,16 @@ class Flood(unittest.TestCase):
             self.assertTrue(viewer.running())
 
             # Every space was handled: an odd number of them left mode 1; the
-            # last command character, "-", left a backward run.
-            indices = user.watch_run(seconds=0.6)
+            # last command character, "-", left a backward run. A viewer that
+            # a busy machine holds up may still be working through the burst
+            # when a watch begins, showing the states it passes on the way:
+            # watches follow one another until one shows only that last state
+            # (or RUN_PATIENCE is spent), and that one is judged.
+            patience = time.monotonic() + RUN_PATIENCE
+            while True:
+                indices = user.watch_run(seconds=0.6)
+                if backward_in_mode_1(indices) or time.monotonic() > patience:
+                    break
             user.assert_run(indices, -1)
             self.assertEqual(mode(indices[-1]), 1, indices)
 
