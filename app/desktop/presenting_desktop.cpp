@@ -10,8 +10,7 @@
 
 namespace app {
 
-PresentingDesktop::PresentingDesktop(bool wait_for_refresh, int refresh_hz)
-    : presentation_(wait_for_refresh, refresh_hz) {}
+PresentingDesktop::PresentingDesktop(bool wait_for_refresh) : presentation_(wait_for_refresh, 0) {}
 
 const frames::Picture& PresentingDesktop::HolderPicture(int k) {
   const frames::Picture* picture = Shown().Holder(k);

@@ -38,7 +38,9 @@ class PresentingDesktop : public Desktop {
   void TakeHolders(const HolderFactory& make_holders);
 
  protected:
-  PresentingDesktop(bool wait_for_refresh, int refresh_hz);
+  // The pacer starts at its default period; a desktop that learns the
+  // display's refresh rate gives it with Shown().SetRefreshHz.
+  explicit PresentingDesktop(bool wait_for_refresh);
   ~PresentingDesktop() override = default;
 
   Presentation& Shown() { return presentation_; }

@@ -13,7 +13,7 @@ namespace app::wayland {
 
 WaylandWindow::WaylandWindow(const DesktopOptions& options, wl_display* display,
                              Clock::duration first_configure_patience)
-    : PresentingDesktop(options.wait_for_refresh, 0),
+    : PresentingDesktop(options.wait_for_refresh),
       options_(options),
       connection_(display),
       globals_(seat_, outputs_, [this](ShmFormat format) { UseShmFormat(format); }),

@@ -29,7 +29,7 @@ std::string CssColour(Rgb colour) {
 // The browser's animation frames pace the presentation, so the core's own
 // pacer stays off.
 WebDesktop::WebDesktop(const DesktopOptions& options)
-    : PresentingDesktop(false, 0), wait_for_refresh_(options.wait_for_refresh) {}
+    : PresentingDesktop(false), wait_for_refresh_(options.wait_for_refresh) {}
 
 void WebDesktop::Create() {
   OpenPage(WindowCaption, CssColour(Face));

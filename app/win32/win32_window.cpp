@@ -10,7 +10,7 @@
 namespace app::win32 {
 
 Win32Window::Win32Window(const DesktopOptions& options, HINSTANCE instance)
-    : PresentingDesktop(options.wait_for_refresh, 0), instance_(instance) {}
+    : PresentingDesktop(options.wait_for_refresh), instance_(instance) {}
 
 Win32Window::~Win32Window() {
   if (window_ != nullptr) DestroyWindow(window_);

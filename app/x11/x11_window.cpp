@@ -33,7 +33,7 @@ bool WindowManagerRuns(Display* display, Window root) {
 
 X11Window::X11Window(const DesktopOptions& options, Display* display,
                      std::unique_ptr<ScreenQueries> screen)
-    : PresentingDesktop(options.wait_for_refresh, 0),
+    : PresentingDesktop(options.wait_for_refresh),
       options_(options),
       display_(display),
       screen_(std::move(screen)) {}

@@ -22,7 +22,7 @@ Overloaded(F...) -> Overloaded<F...>;
 HeadlessDesktop::HeadlessDesktop(const DesktopOptions& options,
                                  std::unique_ptr<HolderSource> holders, int scale, int refresh_hz,
                                  PixelLayout layout)
-    : PresentingDesktop(options.wait_for_refresh, refresh_hz),
+    : PresentingDesktop(options.wait_for_refresh),
       scale_(scale),
       layout_(layout),
       width_(ClientWidth * scale),
@@ -30,6 +30,7 @@ HeadlessDesktop::HeadlessDesktop(const DesktopOptions& options,
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
                   static_cast<std::size_t>(BytesPerPixel(layout)),
               0) {
+  Shown().SetRefreshHz(refresh_hz);
   TakeHolders([&holders] { return std::move(holders); });
   Shown().DrawSurface(Target(), scale_);
 }
