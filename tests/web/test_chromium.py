@@ -72,7 +72,7 @@ class StartAndRun(ChromiumPage):
         moving = indices[indices.index(2):]  # a start moves two frames on its tick
         self.assertGreater(len(moving), 30)
         for before, after in zip(moving, moving[1:]):
-            self.assertEqual(after, (before + 1) % 18, indices)
+            self.assertEqual(after, (before + 1) % 18, run)
         frames = [f for f, _, _ in run]
         for before, after in zip(frames, frames[1:]):
             self.assertGreater(after, before, "two pictures in one animation frame")
@@ -233,6 +233,107 @@ class DensityTwo(ChromiumPage):
                 block = {pixels[x, y], pixels[x + 1, y], pixels[x, y + 1], pixels[x + 1, y + 1]}
                 uneven += len(block) > 1
         self.assertEqual(uneven, 0)
+
+
+class BrowsersDoubleClick(ChromiumPage):
+    def test_the_second_press_the_browser_counts_is_a_double_click_wherever_it_lands(self):
+        # A browser whose own double-click reach is wider than the viewer's
+        # (a touchpad's settings): its second press, far from the first, is
+        # still the double click the user made.
+        page = self.open()
+        self.driver.execute_script("""
+          const area = document.getElementById('area');
+          const box = area.getBoundingClientRect();
+          const at = (x, y, type, detail) => area.dispatchEvent(new MouseEvent(type,
+              {bubbles: true, button: 0, buttons: type === 'mousedown' ? 1 : 0, detail: detail,
+               clientX: box.left + x, clientY: box.top + y}));
+          at(100, 100, 'mousedown', 1); at(100, 100, 'mouseup', 1);
+          at(400, 300, 'mousedown', 2); at(400, 300, 'mouseup', 2);
+        """)
+        page.wait(lambda: page.ended() is not None, "the end")
+        self.assertEqual(page.ended(), ENDED_LINE)
+
+
+class Touch(ChromiumPage):
+    """A touch screen with no keyboard, emulated: a tap is a click, a drag
+    moves, a double tap (by the viewer's own time and reach) ends it, and the
+    key row types the caption's characters."""
+    touch = True
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver, cls.profile = web_page.start_chromium(touch=True)
+        cls.driver.get("about:blank")
+        cls.references = web_page.reference_prints(cls.driver, LAYOUT)
+
+    def touch_at(self, kind, x, y):
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y}]
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": kind, "touchPoints": points})
+
+    def area_point(self, x, y):
+        box = self.driver.execute_script(
+            "const r = document.getElementById('area').getBoundingClientRect();"
+            "return [r.left, r.top];")
+        return box[0] + x, box[1] + y
+
+    def tap(self, x, y):
+        self.touch_at("touchStart", x, y)
+        self.touch_at("touchEnd", x, y)
+
+    def test_tap_drag_and_double_tap(self):
+        page = self.open()
+        held = self.hold(page)
+        self.tap(*self.area_point(100, 100))  # pointer stepping on
+        x, y = self.area_point(400, 100)
+        self.touch_at("touchStart", x, y)  # the finger's place is a move: a step
+        held = page.settle()[-1]
+        for dy in (30, 60, 90):
+            with self.subTest(drag_to=dy):
+                self.touch_at("touchMove", x, y + dy)
+                now = page.settle()[-1]
+                self.assertEqual(now, (held + 1) % 18)
+                held = now
+        self.touch_at("touchEnd", x, y + 90)
+        self.assertIsNone(page.ended())
+        self.tap(*self.area_point(300, 300))
+        self.tap(*self.area_point(305, 302))
+        page.wait(lambda: page.ended() is not None, "the end")
+        self.assertEqual(page.ended(), ENDED_LINE)
+
+    def press_key_button(self, key):
+        box = self.driver.execute_script(
+            "const r = document.querySelector('#key-row button[data-key=\"' + arguments[0] + '\"]')"
+            ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];", key)
+        self.tap(*box)
+
+    def test_the_key_row_types_the_captions_characters_and_never_takes_the_focus(self):
+        page = self.open()
+        self.assertTrue(self.driver.find_element(By.ID, "key-row").is_displayed())
+        held = self.hold(page)
+        for key, step in ((".", 1), ("*", 1), ("/", -1)):
+            with self.subTest(key=key):
+                self.press_key_button(key)
+                now = page.settle()[-1]
+                self.assertEqual(now, (held + step) % 18)
+                held = now
+        self.press_key_button(" ")
+        self.assertEqual(page.settle()[-1], held + 18)
+        self.press_key_button(" ")
+        self.assertEqual(page.settle()[-1], held)
+        for key, direction in (("+", 1), (",", 1), ("-", -1)):
+            with self.subTest(key=key):
+                self.press_key_button(".")
+                page.settle()
+                self.press_key_button(key)
+                run = page.run_of(8)[2:]
+                for before, after in zip(run, run[1:]):
+                    self.assertEqual(after, (before + direction) % 18, run)
+        self.assertEqual(self.driver.execute_script(
+            "return document.activeElement === document.body;"), True)
+        self.press_key_button("Escape")
+        page.wait(lambda: page.ended() is not None, "the end")
+        self.assertEqual(page.ended(), ENDED_LINE)
 
 
 if __name__ == "__main__":
