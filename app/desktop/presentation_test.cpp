@@ -14,9 +14,6 @@ namespace app {
 void PrintTo(const Rect& r, std::ostream* os) {
   *os << "{" << r.x << "," << r.y << " " << r.w << "x" << r.h << "}";
 }
-void PrintTo(const Rgb& c, std::ostream* os) {
-  *os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
-}
 
 namespace {
 

@@ -50,10 +50,6 @@
 
 namespace app::wayland {
 
-void PrintTo(const Rgb& c, std::ostream* os) {
-  *os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
-}
-
 namespace {
 
 using app::testing::Call;

@@ -43,10 +43,6 @@
 
 namespace app::x11 {
 
-void PrintTo(const Rgb& c, std::ostream* os) {
-  *os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
-}
-
 namespace {
 
 using app::testing::ExpectedClientPixel;

@@ -5,12 +5,22 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "app/desktop/holder_source.h"
 #include "app/desktop/surface_layout.h"
 #include "frames/layout_format.h"
 #include "frames/picture.h"
+
+namespace app {
+
+// A pixel in a failed expectation, as its three channels.
+inline void PrintTo(const Rgb& c, std::ostream* os) {
+  *os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
+}
+
+}  // namespace app
 
 namespace app::testing {
 
