@@ -72,9 +72,8 @@ class Keys(ViewerTestCase):
         held = user.hold()
         for run_key, step_key, direction in STEP_DURING_RUN:
             with self.subTest(run=run_key, step=step_key, start=held):
-                # From held, only the run key moves the picture: the first
-                # change proves the run began (two frames its way, or more
-                # where grabs missed some).
+                # From held, only the run key moves the picture: its first
+                # change proves that the run began.
                 moving = user.follow(lambda: user.key(run_key), lambda i: i != held,
                                      lambda i: i == held, PROMPTLY, f"a run from {held}")
                 hold = user.held_at(in_mode=mode(held), action=lambda: user.key(step_key))
