@@ -231,13 +231,15 @@ class UserView:
     def animating(self, timeout=30):
         """Waits until the picture changes from one whole frame to another:
         the animation runs. The frame index shown then."""
-        first = self._grab().tobytes()
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            image = self._grab()
-            if image.tobytes() != first:
-                return self._identify(image)
-        self.test.fail(f"the picture did not change within {timeout} s")
+        first = []
+
+        def changed(index):
+            if not first:
+                first.append(index)
+            return index != first[0]
+
+        return self.follow(lambda: None, changed, lambda index: True, timeout,
+                           "a change from one whole frame to another")[-1]
 
     def watch_run(self, action=None, seconds=0.5):
         """watch(action, seconds), going on until at least RUN_MOVES moves
