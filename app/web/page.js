@@ -82,8 +82,9 @@ var viewerPage = (function () {
     // The browser counts the presses of a multiple click by the system's own
     // time and distance: every second one ends a double click.
     const second = event.detail > 0 && event.detail % 2 === 0;
+    // Its default action stays: inside another page's frame it gives the
+    // page the focus, and with it the keys.
     push(second ? Kind.DoubleClick : Kind.Press, event.timeStamp, 0, x, y);
-    event.preventDefault();
   }
   function onMouseUp(event) {
     if (event.button !== 0 || !pressed) return;

@@ -7,6 +7,7 @@ import http.server
 import io
 import json
 import os
+import tempfile
 import threading
 import unittest
 
@@ -252,6 +253,58 @@ class BrowsersDoubleClick(ChromiumPage):
         """)
         page.wait(lambda: page.ended() is not None, "the end")
         self.assertEqual(page.ended(), ENDED_LINE)
+
+
+class Viewport(ChromiumPage):
+    def test_the_scale_follows_a_change_of_ratio_and_a_narrow_viewport_shrinks_the_viewer(self):
+        page = self.open()
+        held = self.hold(page)
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 900, "height": 800, "deviceScaleFactor": 2, "mobile": False})
+        page.wait(lambda: self.driver.execute_script(
+            "return document.getElementById('area').width;") == 1286, "the canvas at scale 2")
+        # The held picture is drawn again at the new scale, whole.
+        self.assertEqual(page.settle()[-1], held)
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 400, "height": 800, "deviceScaleFactor": 1, "mobile": True})
+        page.wait(lambda: self.driver.execute_script(
+            "return document.getElementById('area').width;") == 643, "the canvas at scale 1")
+        widths = self.driver.execute_script(
+            "return ['caption-bar', 'area'].map((id) =>"
+            " document.getElementById(id).getBoundingClientRect().width);")
+        for width in widths:
+            self.assertLessEqual(width, 400.5)
+            self.assertAlmostEqual(width, widths[0], delta=0.5)
+        # A double click on the shrunk area lands on the area's own pixels.
+        ActionChains(self.driver).double_click(self.area()).perform()
+        page.wait(lambda: page.ended() is not None, "the end")
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+class InsideAFrame(ChromiumPage):
+    def test_in_another_pages_frame_the_caption_bar_says_keys_wait_for_a_click(self):
+        directory = tempfile.mkdtemp(prefix="viewer-frame-")
+        outer = os.path.join(directory, "outer.html")
+        with open(outer, "w") as f:
+            f.write('<!doctype html><title>platform</title><button id="elsewhere">x</button>'
+                    '<iframe id="viewer" width="700" height="600" src="file://%s"></iframe>'
+                    % web_page.PAGE)
+        self.driver.get("file://" + outer)
+        self.driver.find_element(By.ID, "elsewhere").click()
+        self.driver.switch_to.frame(self.driver.find_element(By.ID, "viewer"))
+        page = Page.__new__(Page)
+        page.driver, page.references = self.driver, self.references
+        page.wait(lambda: page.shown_count() >= 1, "frame 0 drawn")
+        note = self.driver.find_element(By.ID, "focus-note")
+        page.wait(note.is_displayed, "the note")
+        ActionChains(self.driver).click(self.area()).perform()
+        page.wait(lambda: not note.is_displayed(), "the note gone with the focus")
+        # The click gave the frame the focus: the keys reach the viewer now.
+        self.keys("+")
+        run = page.run_of(8)[2:]
+        for before, after in zip(run, run[1:]):
+            self.assertEqual(after, (before + 1) % 18, run)
+        self.driver.switch_to.default_content()
 
 
 class Touch(ChromiumPage):
