@@ -82,8 +82,9 @@ function bytes(text) {{
   for (let i = 0; i < raw.length; ++i) out[i] = raw.charCodeAt(i);
   return out;
 }}
-Promise.all(jpegs.map(text => createImageBitmap(new Blob([bytes(text)], {{type: "image/jpeg"}}))))
-  .then(pictures => {{
+const pictures = [];
+jpegs.forEach((text, k) => createImageBitmap(new Blob([bytes(text)], {{type: "image/jpeg"}})).then(b => {{ pictures[k] = b; }}));
+  Promise.resolve().then(() => {{
     let position = 0;
     const show = () => {{
       context.drawImage(pictures[position], 0, 0);

@@ -134,9 +134,11 @@ def frame_zero_points(jpegs):
     # How many chosen points still owe each other frame a difference.
     owed = {j: 2 for j in range(1, len(pictures))}
     chosen = []
+
+    def gain(point):
+        return sum(1 for j, n in owed.items() if n and apart(values[point][0], values[point][j]))
+
     while any(owed.values()):
-        def gain(point):
-            return sum(1 for j, n in owed.items() if n and apart(values[point][0], values[point][j]))
         best = max((p for p in grid if p not in chosen), key=gain)
         if gain(best) == 0:
             raise RuntimeError(f"frames {[j for j, n in owed.items() if n]} look like frame 0")
@@ -238,8 +240,12 @@ def measure(url, recorder, disable_gpu):
         load_ms = driver.execute_async_script(WAIT_FOR_PICTURE)
         time.sleep(SETTLE_S)
         processes = measured_processes(driver.service.process.pid)
-        if sorted(processes.values()) != sorted(MEASURED_TYPES):
-            raise RuntimeError(f"{url}: renderer or GPU process not found: {processes}")
+        # One renderer shows the page; a GPU process runs also under
+        # --disable-gpu (it composites in software) unless the browser folds
+        # it into its own process.
+        types = sorted(processes.values())
+        if types.count("renderer") != 1 or types.count("gpu-process") > 1:
+            raise RuntimeError(f"{url}: not one page renderer and a GPU process: {processes}")
         frames_before, draws_before = driver.execute_script(COUNTS)
         ticks_before = sum(cpu_ticks(pid) for pid in processes)
         start = time.monotonic()
@@ -282,6 +288,9 @@ def report(pages, figures, rounds, disable_gpu):
         print(f"{label}:")
         for name, _ in pages:
             print(spread_line(name, [f[key] for f in figures[name]], unit, digits))
+    print("processes measured per launch (page renderer + GPU): " +
+          ", ".join(f"{name} {sorted(set(f['processes'] for f in figures[name]))}"
+                    for name, _ in pages))
     print("page file size:")
     for name, path in pages:
         print(f"  {name:6s} {os.path.getsize(path):10d} bytes")
