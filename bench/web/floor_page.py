@@ -82,9 +82,8 @@ function bytes(text) {{
   for (let i = 0; i < raw.length; ++i) out[i] = raw.charCodeAt(i);
   return out;
 }}
-const pictures = [];
-jpegs.forEach((text, k) => createImageBitmap(new Blob([bytes(text)], {{type: "image/jpeg"}})).then(b => {{ pictures[k] = b; }}));
-  Promise.resolve().then(() => {{
+Promise.all(jpegs.map(text => createImageBitmap(new Blob([bytes(text)], {{type: "image/jpeg"}}))))
+  .then(pictures => {{
     let position = 0;
     const show = () => {{
       context.drawImage(pictures[position], 0, 0);
