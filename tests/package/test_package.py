@@ -15,10 +15,10 @@ import re
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 
 from frames import FRAMES_PER_MODE, Frames
+from user_view import UserView, moved_by
 from viewer import Viewer
 from x_server import XServer
 
@@ -233,47 +233,19 @@ class InstalledPackage(unittest.TestCase):
     def test_installed_program_shows_its_frames_and_can_be_held_at_frame_0(self):
         """Frame 0 is on the screen for a refresh or two only at the launch,
         too briefly to be caught reliably on a busy machine; so the animation
-        is held with "." and stepped to frame 0, one confirmed step at a time."""
-        frames = Frames()
-        with XServer() as server, Viewer(server, executable=self.program) as viewer:
-            viewer.find_window()
-            self.assertTrue(viewer.wait_for_frame(frames).clear(), "a whole frame is shown")
-            viewer.focus()
-            viewer.key("period")
-            shown = self.steady(viewer, frames)
-            self.assertLess(shown, FRAMES_PER_MODE, "mode 0")
-            # The shorter way round: "." steps forward, "/" back.
-            key = "period" if shown >= FRAMES_PER_MODE // 2 else "slash"
-            for _ in range(FRAMES_PER_MODE // 2 + 1):
-                if shown == 0:
-                    break
-                viewer.key(key)
-                shown = self.next_frame(viewer, frames, shown)
-            self.assertEqual(self.steady(viewer, frames), 0)
-
-    def steady(self, viewer, frames, seconds=0.5, timeout=5):
-        """The frame shown once the picture has stood still for `seconds`."""
-        last, since = None, time.monotonic()
-        deadline = since + timeout
-        while time.monotonic() < deadline:
-            image = viewer.screenshot()
-            if image is not None and image.tobytes() != last:
-                last, since, held = image.tobytes(), time.monotonic(), image
-            elif last is not None and time.monotonic() - since >= seconds:
-                found = frames.identify(held)
-                self.assertTrue(found.clear(), found)
-                return found.index
-        self.fail(f"the picture did not stand still within {timeout} s")
-
-    def next_frame(self, viewer, frames, before, timeout=5):
-        """The first whole frame other than `before` that the window shows."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            image = viewer.screenshot()
-            found = frames.identify(image) if image is not None else None
-            if found and found.clear() and found.index != before:
-                return found.index
-        self.fail(f"frame {before} stayed on the screen")
+        is held with "*" and stepped to frame 0, each step judged by the
+        frame it must show and the hold proved by the space bar."""
+        server = XServer().__enter__()
+        self.addCleanup(server.__exit__, None, None, None)
+        user = UserView(self, server, Frames(), Viewer(server, executable=self.program))
+        shown = user.hold()
+        self.assertLess(shown, FRAMES_PER_MODE, "mode 0")
+        # The shorter way round: "." steps forward, "/" back.
+        key, by = ("period", 1) if shown >= FRAMES_PER_MODE // 2 else ("slash", -1)
+        while shown != 0:
+            shown = user.shows(moved_by(shown, by), allowed=(shown,),
+                               action=lambda: user.key(key))
+        self.assertEqual(user.held_at(0).index, 0)
 
     def test_window_class_is_the_entrys_startup_wm_class(self):
         """Docks match the window to the menu entry by this class."""
