@@ -15,9 +15,12 @@ connection is a greeting naming the protocol's version.
         browser.press_keys("a")
         print(browser.execute("return document.title;"))
 
-Leaving the block ends the session, asks the browser to quit, waits for its
-process (ending its process group if it will not go) and removes the profile,
-so that no process and no file is left.
+Leaving the block asks the browser to quit (which ends the session), waits
+until every process of the browser's session has ended (ending them by
+their ids if they will not go) and removes the profile, so that no process
+and no file is left. The browser's own messages go to browser.log in the
+profile, not to a pipe that nobody reads while it runs (a full pipe would
+stop the browser).
 """
 
 import base64
@@ -148,6 +151,7 @@ class Firefox:
         self._profile = tempfile.mkdtemp(prefix="marionette-profile-")
         self._port = free_port()
         self._process = None
+        self._log = None
         self._connection = None
         self._next_id = 0
         self.session_id = None
@@ -179,11 +183,12 @@ class Firefox:
             out.write(user_js(prefs))
         env = dict(os.environ, MOZ_HEADLESS="1", MOZ_CRASHREPORTER_DISABLE="1")
         env.pop("DISPLAY", None)
+        self._log = open(os.path.join(self._profile, "browser.log"), "wb")
         self._process = subprocess.Popen(
             [executable, "--headless", "--marionette", "--no-remote", "--profile", self._profile,
              "--width", str(width), "--height", str(height), "about:blank"],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.PIPE, start_new_session=True)
+            stderr=self._log, start_new_session=True)
         self._connection = self._connect()
         greeting = self._connection.receive()
         if greeting.get("marionetteProtocol") != 3:
@@ -196,8 +201,9 @@ class Firefox:
         limit = time.monotonic() + START_LIMIT_S
         while True:
             if self._process.poll() is not None:
-                raise MarionetteError(f"{FIREFOX} ended with status {self._process.returncode}: "
-                                      f"{self._process.stderr.read().decode(errors='replace')}")
+                with open(self._log.name, errors="replace") as log:
+                    raise MarionetteError(f"{self._process.args[0]} ended with status "
+                                          f"{self._process.returncode}: {log.read()}")
             try:
                 sock = socket.create_connection(("127.0.0.1", self._port), timeout=ANSWER_LIMIT_S)
                 return Connection(sock)
@@ -288,6 +294,9 @@ class Firefox:
         if self._process is not None:
             self._end_process()
             self._process = None
+        if self._log is not None:
+            self._log.close()
+            self._log = None
         if self._profile is not None:
             shutil.rmtree(self._profile, ignore_errors=True)
             self._profile = None
@@ -307,7 +316,6 @@ class Firefox:
                     pass
             wait_until_ended(self._process.pid, QUIT_LIMIT_S)
         self._process.wait()
-        self._process.stderr.close()
 
 
 def session_members(session):
