@@ -15,9 +15,11 @@ namespace {
 constexpr int Pitch = frames::FrameWidth * frames::BytesPerPixel;
 constexpr int PictureBytes = Pitch * frames::FrameHeight;
 
-class DecodedPictures final : public HolderSource {
+}  // namespace
+
+class BrowserDecoding::Pictures final : public HolderSource {
  public:
-  DecodedPictures() : pixels_(static_cast<std::size_t>(PictureBytes) * frames::FrameCount) {
+  Pictures() : pixels_(static_cast<std::size_t>(PictureBytes) * frames::FrameCount) {
     for (int k = 1; k <= frames::FrameCount; ++k) {
       pictures_[static_cast<std::size_t>(k - 1)] = {Pixels(k), frames::FrameWidth,
                                                     frames::FrameHeight, Pitch};
@@ -36,26 +38,28 @@ class DecodedPictures final : public HolderSource {
   std::array<frames::Picture, frames::FrameCount> pictures_{};
 };
 
-}  // namespace
-
 // The built-in layout is checked when it is rendered and by the reader's
 // tests on every build; a defect the reader would throw for cannot be
 // caught here and ends the program.
-BrowserDecoding::BrowserDecoding(std::span<const std::uint8_t> layout) {
+BrowserDecoding::BrowserDecoding(std::span<const std::uint8_t> layout)
+    : pictures_(std::make_unique<Pictures>()),
+      rgba_(static_cast<std::size_t>(frames::FrameWidth) * frames::FrameHeight * 4) {
   const frames::ParsedLayout parsed = frames::ParseLayout(layout);
   std::array<std::span<const std::uint8_t>, frames::FrameCount> files;
   for (int k = 1; k <= frames::FrameCount; ++k) {
     files[static_cast<std::size_t>(k - 1)] = parsed.by_holder[static_cast<std::size_t>(k - 1)].jpeg;
   }
-  StartDecoding(files);
+  StartDecoding(files, {pictures_->Block(), frames::FrameWidth, frames::FrameHeight, Pitch,
+                        PictureBytes, rgba_.data()});
 }
 
+BrowserDecoding::~BrowserDecoding() = default;
+
 std::unique_ptr<HolderSource> BrowserDecoding::Finish(Platform& platform) {
-  auto pictures = std::make_unique<DecodedPictures>();
-  const std::string error = FinishDecoding(pictures->Block(), frames::FrameWidth,
-                                           frames::FrameHeight, Pitch, PictureBytes);
+  const std::string error = FinishDecoding();
   if (!error.empty()) platform.Fatal(error);
-  return pictures;
+  rgba_ = {};
+  return std::move(pictures_);
 }
 
 }  // namespace app::web

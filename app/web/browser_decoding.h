@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "app/desktop/holder_source.h"
 #include "app/platform.h"
@@ -27,7 +28,13 @@ namespace app::web {
 class BrowserDecoding {
  public:
   explicit BrowserDecoding(std::span<const std::uint8_t> layout);
+  ~BrowserDecoding();
   std::unique_ptr<HolderSource> Finish(Platform& platform);
+
+ private:
+  class Pictures;
+  std::unique_ptr<Pictures> pictures_;  // decoded into as the browser decodes
+  std::vector<std::uint8_t> rgba_;      // one picture as the browser reads it back
 };
 
 }  // namespace app::web

@@ -163,10 +163,6 @@ var viewerPage = (function () {
   }
   yielder.port1.onmessage = nextMessage;
 
-  function decodePictures(records) {
-    return Promise.all(records.map((bytes) => createImageBitmap(new Blob([bytes], {type: 'image/jpeg'}))));
-  }
-
   // Any canvas whose pixels may be read back: an OffscreenCanvas where the
   // browser has one.
   function scratchCanvas(width, height) {
@@ -255,43 +251,40 @@ var viewerPage = (function () {
       const event = queue.shift();
       for (let i = 0; i < 6; ++i) HEAPF64[slot + i] = event !== undefined && i < event.length ? event[i] : 0;
     },
-    // Begins decoding the JPEG files at (address, size) pairs.
-    startDecoding(files) {
-      const records = files.map(([address, size]) => HEAPU8.slice(address, address + size));
-      decoding = decodePictures(records);
+    // Begins decoding the JPEG files at (address, size) pairs. Each picture,
+    // as soon as the browser has decoded it, is read back through `rgba`
+    // and narrowed by the program into its place: width x height B, G, R
+    // pixels, `pitch` bytes a row, `stride` bytes after the one before it
+    // from `pixels`. Reading one back overlaps decoding the others.
+    startDecoding(files, target) {
+      const scratch = scratchCanvas(target.width, target.height)
+                          .getContext('2d', {willReadFrequently: true});
+      const read = (bitmap, k) => {
+        const width = bitmap.width;
+        const height = bitmap.height;
+        if (width !== target.width || height !== target.height) {
+          bitmap.close();
+          throw new Error('holder Image' + (k + 1) + ' is ' + width + ' x ' + height + ' pixels');
+        }
+        scratch.drawImage(bitmap, 0, 0);
+        bitmap.close();
+        HEAPU8.set(scratch.getImageData(0, 0, width, height).data, target.rgba);
+        _web_narrow_picture(target.rgba, target.pixels + k * target.stride, width, height,
+                            target.pitch);
+      };
+      decoding = Promise.all(files.map(([address, size], k) =>
+          createImageBitmap(new Blob([HEAPU8.slice(address, address + size)], {type: 'image/jpeg'}))
+              .then((bitmap) => read(bitmap, k))));
       decoding.catch(() => {});
     },
-    // Waits for every picture, then writes each as width x height B, G, R
-    // pixels, `pitch` bytes a row, `stride` bytes after the one before it
-    // from `pixels`; the error's text where one fails, else ''.
-    async finishDecoding(pixels, width, height, pitch, stride) {
-      let bitmaps;
+    // Waits for every picture; the error's text where one fails, else ''.
+    async awaitDecoding() {
       try {
-        bitmaps = await decoding;
+        await decoding;
       } catch (error) {
-        return 'a frame does not decode: ' + error;
-      }
-      decoding = null;
-      const scratch = scratchCanvas(width, height);
-      const drawing = scratch.getContext('2d', {willReadFrequently: true});
-      for (let k = 0; k < bitmaps.length; ++k) {
-        const bitmap = bitmaps[k];
-        if (bitmap.width !== width || bitmap.height !== height) {
-          return 'holder Image' + (k + 1) + ' is ' + bitmap.width + ' x ' + bitmap.height + ' pixels';
-        }
-        drawing.drawImage(bitmap, 0, 0);
-        bitmap.close();
-        const rgba = drawing.getImageData(0, 0, width, height).data;
-        const heap = HEAPU8;
-        for (let row = 0; row < height; ++row) {
-          let to = pixels + k * stride + row * pitch;
-          let from = row * width * 4;
-          for (let column = 0; column < width; ++column, from += 4, to += 3) {
-            heap[to] = rgba[from + 2];
-            heap[to + 1] = rgba[from + 1];
-            heap[to + 2] = rgba[from];
-          }
-        }
+        return 'a frame does not decode: ' + error.message;
+      } finally {
+        decoding = null;
       }
       return '';
     },

@@ -2,9 +2,12 @@
 
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include "app/web/page_pixels.h"
 
 // clang-format off
 EM_JS(void, web_open_page, (const char* caption, const char* face), {
@@ -17,13 +20,15 @@ EM_JS(void, web_put, (int x, int y, int w, int h), { viewerPage.put(x, y, w, h);
 EM_ASYNC_JS(void, web_await_frame, (), { await viewerPage.frame(); });
 EM_ASYNC_JS(void, web_yield, (), { await viewerPage.yieldToPage(); });
 EM_JS(void, web_next, (double* record), { viewerPage.next(record); });
-EM_JS(void, web_start_decoding, (const std::uint32_t* files, int count), {
+EM_JS(void, web_start_decoding, (const std::uint32_t* files, int count, const int* target), {
   const list = [];
   for (let i = 0; i < count; ++i) list.push([HEAPU32[(files >> 2) + 2 * i], HEAPU32[(files >> 2) + 2 * i + 1]]);
-  viewerPage.startDecoding(list);
+  const t = target >> 2;
+  viewerPage.startDecoding(list, {pixels: HEAP32[t], width: HEAP32[t + 1], height: HEAP32[t + 2],
+                                  pitch: HEAP32[t + 3], stride: HEAP32[t + 4], rgba: HEAP32[t + 5]});
 });
-EM_ASYNC_JS(char*, web_finish_decoding, (void* pixels, int width, int height, int pitch, int stride), {
-  const error = await viewerPage.finishDecoding(pixels, width, height, pitch, stride);
+EM_ASYNC_JS(char*, web_await_decoding, (), {
+  const error = await viewerPage.awaitDecoding();
   const size = lengthBytesUTF8(error) + 1;
   const text = _malloc(size);
   stringToUTF8(error, text, size);
@@ -31,6 +36,12 @@ EM_ASYNC_JS(char*, web_finish_decoding, (void* pixels, int width, int height, in
 });
 EM_JS(void, web_set_fatal_line, (const char* line), { viewerPage.fatal(UTF8ToString(line)); });
 // clang-format on
+
+// Called by the page's script as each picture is read back.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_narrow_picture(const std::uint8_t* rgba, std::uint8_t* bgr,
+                                                        int width, int height, int pitch) {
+  app::web::RgbaToBgr(rgba, width, height, bgr, pitch);
+}
 
 namespace app::web {
 
@@ -68,19 +79,27 @@ PageRecord NextPageRecord() {
   return record;
 }
 
-void StartDecoding(std::span<const std::span<const std::uint8_t>> files) {
+void StartDecoding(std::span<const std::span<const std::uint8_t>> files,
+                   const DecodeTarget& target) {
   std::vector<std::uint32_t> places;
   places.reserve(files.size() * 2);
   for (const auto file : files) {
     places.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(file.data())));
     places.push_back(static_cast<std::uint32_t>(file.size()));
   }
-  web_start_decoding(places.data(), static_cast<int>(files.size()));
+  // The target as six 32-bit words, as the script reads it.
+  const std::array<int, 6> words = {
+      static_cast<int>(reinterpret_cast<std::uintptr_t>(target.pixels)),
+      target.width,
+      target.height,
+      target.pitch,
+      target.stride,
+      static_cast<int>(reinterpret_cast<std::uintptr_t>(target.rgba))};
+  web_start_decoding(places.data(), static_cast<int>(files.size()), words.data());
 }
 
-std::string FinishDecoding(std::uint8_t* pixels, int width, int height, int pitch, int stride) {
-  const std::unique_ptr<char, decltype(&std::free)> error(
-      web_finish_decoding(pixels, width, height, pitch, stride), &std::free);
+std::string FinishDecoding() {
+  const std::unique_ptr<char, decltype(&std::free)> error(web_await_decoding(), &std::free);
   return error != nullptr ? std::string(error.get()) : std::string("the page gave no answer");
 }
 

@@ -31,11 +31,24 @@ void YieldToPage();
 // The oldest event the page queued; kind None where none waits.
 PageRecord NextPageRecord();
 
-// Begins decoding every JPEG file of `files`, in their order.
-void StartDecoding(std::span<const std::span<const std::uint8_t>> files);
-// Writes every picture, B, G, R, at `pixels` + k * stride; the error, or
-// an empty text.
-std::string FinishDecoding(std::uint8_t* pixels, int width, int height, int pitch, int stride);
+// Where the decoded pictures go: B, G, R, `pitch` bytes a row, picture k at
+// pixels + k * stride; `rgba` holds one picture as the browser reads it back.
+struct DecodeTarget {
+  std::uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;
+  int stride = 0;
+  std::uint8_t* rgba = nullptr;
+};
+
+// Begins decoding every JPEG file of `files`, in their order, each picture
+// narrowed into its place in `target` as soon as it is decoded (while the
+// program waits in FinishDecoding). `target` stays valid until then.
+void StartDecoding(std::span<const std::span<const std::uint8_t>> files,
+                   const DecodeTarget& target);
+// Waits for every picture; the error, or an empty text.
+std::string FinishDecoding();
 
 // The line the page shows once it has ended, for a fatal error.
 void SetFatalLine(std::string_view line);
