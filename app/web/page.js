@@ -197,10 +197,6 @@ var viewerPage = (function () {
       listen(window, 'resize', () => { fit(); onDensity(); });
       listen(window, 'focus', showFocus);
       listen(window, 'blur', showFocus);
-      listen(window, 'unhandledrejection', (event) => {
-        // The program's end unwinds its suspended stack: that is no error.
-        if (event.reason instanceof ExitStatus) event.preventDefault();
-      });
       watchDensity();
       fit();
       showFocus();
