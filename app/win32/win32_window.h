@@ -12,7 +12,8 @@
 // Invariants:
 //  1. Create makes the window hidden, at the scale of the primary monitor,
 //     with the DIB of the client area drawn; ShowWindow shows it with the
-//     keyboard focus.
+//     keyboard focus. It is the one window of class WindowClassName that
+//     the object owns, and is destroyed with it.
 //  2. Handlers run only inside PumpEvents, one message at a time, in
 //     arrival order. A picture assigned before a PumpEvents is drawn into
 //     the DIB and blitted (only the rectangle the presentation changed)
@@ -42,7 +43,8 @@
 
 namespace app::win32 {
 
-// The window class's name.
+// The window class's name, by which another program (or a test) finds the
+// window: FindWindowW(WindowClassName, nullptr).
 inline constexpr const wchar_t* WindowClassName = L"TwoModeBucketLifter";
 
 class Win32Window final : public PresentingDesktop {
@@ -58,9 +60,6 @@ class Win32Window final : public PresentingDesktop {
   void ShowWindow() override;
   void PumpEvents(SurfaceEvents& handlers) override;
   void ClearWindow() override;
-
-  HWND Handle() const { return window_; }
-  int Scale() const { return scale_; }
 
  protected:
   void ShowFatal(std::string_view what) override;

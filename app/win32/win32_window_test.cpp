@@ -1,7 +1,9 @@
 // The Win32 window in this process, under Wine on an X server of its own
 // (tests/windows/under_wine.sh), driven as Windows drives a window: messages
 // posted or sent to it, and keys and clicks put into the system's input.
-// What it shows is read back from the window itself, exact to the pixel.
+// The window is found as any program finds it, by its class, and what it
+// shows is read back from it, exact to the pixel; its scale is what its
+// client area measures and how its pixels are drawn.
 //
 // Run with VIEWER_EXPECT_SCALE set to the scale the prefix's density gives
 // (1 at 96 dpi, 2 at 192); with --fatal-child it is the child of the fatal
@@ -61,13 +63,48 @@ bool ExpectsToFit() {
   return fit == nullptr || std::atoi(fit) != 0;
 }
 
+// Every top-level window of this thread made of the viewer's class.
+std::vector<HWND> ViewerWindowsOfThisThread() {
+  std::vector<HWND> found;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM into) -> BOOL {
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (std::wstring(name) == WindowClassName) {
+          reinterpret_cast<std::vector<HWND>*>(into)->push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The scale the window's client area measures: s where it is exactly
+// ClientWidth s x ClientHeight s device pixels, 0 where it is no such size.
+int MeasuredScale(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const int s = client.right / ClientWidth;
+  const bool whole = s >= 1 && client.right == ClientWidth * s && client.bottom == ClientHeight * s;
+  return whole ? s : 0;
+}
+
 class Win32WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    // Each test's window is destroyed with its object, so that none is left
+    // from the test before.
+    ASSERT_TRUE(ViewerWindowsOfThisThread().empty()) << "a window left from before";
     window_ = std::make_unique<Win32Window>(DesktopOptions{}, GetModuleHandleW(nullptr));
     window_->Create();
     window_->TakeHolders([] { return std::make_unique<FixtureHolders>(640, 480); });
+    // The one window made, found by its class as another program finds it.
+    const std::vector<HWND> made = ViewerWindowsOfThisThread();
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(FindWindowW(WindowClassName, nullptr), made.front());
+    hwnd_ = made.front();
   }
 
   void Show(int k) {
@@ -88,9 +125,9 @@ class Win32WindowTest : public ::testing::Test {
   }
 
   // How many client pixels the window shows other than holder `k`'s picture
-  // in its sunken edge, read back from the window at its scale.
-  int WrongClientPixels(int k) {
-    const int s = window_->Scale();
+  // in its sunken edge drawn at scale `s`, each client pixel an s x s block,
+  // read back from the window.
+  int WrongClientPixels(int k, int s) {
     const int width = ClientWidth * s;
     const int height = ClientHeight * s;
     BITMAPINFO info{};
@@ -104,9 +141,9 @@ class Win32WindowTest : public ::testing::Test {
     HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, copy);
-    HDC screen = GetDC(window_->Handle());
+    HDC screen = GetDC(hwnd_);
     BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    ReleaseDC(window_->Handle(), screen);
+    ReleaseDC(hwnd_, screen);
     GdiFlush();
     int wrong = 0;
     const auto* pixels = static_cast<const std::uint8_t*>(bits);
@@ -132,6 +169,7 @@ class Win32WindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<Win32Window> window_;
+  HWND hwnd_ = nullptr;
   Recorder recorder_;
 };
 
@@ -139,12 +177,8 @@ class Win32WindowTest : public ::testing::Test {
 
 TEST_F(Win32WindowTest, TheFirstPresentShowsThePictureExactlyAtTheMonitorsScale) {
   Show(1);
-  EXPECT_EQ(window_->Scale(), ExpectedScale());
-  RECT client{};
-  GetClientRect(window_->Handle(), &client);
-  EXPECT_EQ(client.right, ClientWidth * window_->Scale());
-  EXPECT_EQ(client.bottom, ClientHeight * window_->Scale());
-  EXPECT_EQ(WrongClientPixels(1), 0);
+  EXPECT_EQ(MeasuredScale(hwnd_), ExpectedScale());
+  EXPECT_EQ(WrongClientPixels(1, ExpectedScale()), 0);
 }
 
 // Placed on the work area: centred in each direction where the window fits,
@@ -156,7 +190,7 @@ TEST_F(Win32WindowTest, TheWindowIsPlacedOnThePrimaryMonitorsWorkAreaWithTheFocu
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
   RECT frame{};
-  GetWindowRect(window_->Handle(), &frame);
+  GetWindowRect(hwnd_, &frame);
   const RECT& work = monitor.rcWork;
   const bool fits_across = frame.right - frame.left <= work.right - work.left;
   const bool fits_down = frame.bottom - frame.top <= work.bottom - work.top;
@@ -171,14 +205,14 @@ TEST_F(Win32WindowTest, TheWindowIsPlacedOnThePrimaryMonitorsWorkAreaWithTheFocu
   } else {
     EXPECT_EQ(frame.top, work.top);
   }
-  EXPECT_EQ(GetForegroundWindow(), window_->Handle());
-  EXPECT_EQ(GetFocus(), window_->Handle());
+  EXPECT_EQ(GetForegroundWindow(), hwnd_);
+  EXPECT_EQ(GetFocus(), hwnd_);
   // A fixed frame: no sizing border, no maximize box, a minimize box.
-  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_->Handle(), GWL_STYLE));
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
   EXPECT_EQ(style & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0u);
   EXPECT_NE(style & WS_MINIMIZEBOX, 0u);
   wchar_t caption[128] = {};
-  GetWindowTextW(window_->Handle(), caption, 128);
+  GetWindowTextW(hwnd_, caption, 128);
   EXPECT_EQ(std::wstring(caption),
             std::wstring(WindowCaption, WindowCaption + std::strlen(WindowCaption)));
 }
@@ -187,13 +221,15 @@ TEST_F(Win32WindowTest, TheWindowIsPlacedOnThePrimaryMonitorsWorkAreaWithTheFocu
 // invalidated, it shows the picture again.
 TEST_F(Win32WindowTest, APaintDrawsThePictureAgain) {
   Show(2);
-  HDC screen = GetDC(window_->Handle());
-  const RECT all{0, 0, ClientWidth * window_->Scale(), ClientHeight * window_->Scale()};
+  const int s = ExpectedScale();
+  HDC screen = GetDC(hwnd_);
+  RECT all{};
+  GetClientRect(hwnd_, &all);
   FillRect(screen, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  ReleaseDC(window_->Handle(), screen);
-  ASSERT_GT(WrongClientPixels(2), 0);
-  InvalidateRect(window_->Handle(), nullptr, FALSE);
-  EXPECT_TRUE(PumpUntil([&] { return WrongClientPixels(2) == 0; }, "the picture painted again"));
+  ReleaseDC(hwnd_, screen);
+  ASSERT_GT(WrongClientPixels(2, s), 0);
+  InvalidateRect(hwnd_, nullptr, FALSE);
+  EXPECT_TRUE(PumpUntil([&] { return WrongClientPixels(2, s) == 0; }, "the picture painted again"));
 }
 
 // Minimised, the window shows nothing; restored, the first pump shows the
@@ -208,25 +244,26 @@ TEST_F(Win32WindowTest, ARestoredWindowShowsTheNewestPictureInOnePump) {
       {"drawn while minimised", true},
       {"assigned before the restore", false},
   };
+  const int s = ExpectedScale();
   Show(1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ::ShowWindow(window_->Handle(), SW_MINIMIZE);
+    ::ShowWindow(hwnd_, SW_MINIMIZE);
     window_->PumpEvents(recorder_);
-    ASSERT_TRUE(IsIconic(window_->Handle()));
+    ASSERT_TRUE(IsIconic(hwnd_));
     for (const int k : {5, 6}) {
       window_->AssignPicture(window_->HolderPicture(k));
       window_->PumpEvents(recorder_);
     }
     window_->AssignPicture(window_->HolderPicture(7));
     if (c.pumped_while_minimised) window_->PumpEvents(recorder_);
-    ::ShowWindow(window_->Handle(), SW_RESTORE);
-    ASSERT_FALSE(IsIconic(window_->Handle()));
+    ::ShowWindow(hwnd_, SW_RESTORE);
+    ASSERT_FALSE(IsIconic(hwnd_));
     window_->PumpEvents(recorder_);
-    EXPECT_EQ(WrongClientPixels(7), 0);
+    EXPECT_EQ(WrongClientPixels(7, s), 0);
     // Back to the first picture for the next case, shown and seen.
     window_->AssignPicture(window_->HolderPicture(1));
-    ASSERT_TRUE(PumpUntil([&] { return WrongClientPixels(1) == 0; }, "the first picture again"));
+    ASSERT_TRUE(PumpUntil([&] { return WrongClientPixels(1, s) == 0; }, "the first picture again"));
   }
 }
 
@@ -235,22 +272,20 @@ TEST_F(Win32WindowTest, ARestoredWindowShowsTheNewestPictureInOnePump) {
 // size at it, and shows the picture crisply at it.
 TEST_F(Win32WindowTest, ADpiChangeRedrawsAtTheNewScale) {
   Show(3);
-  const int other = window_->Scale() == 1 ? 192 : 96;
+  ASSERT_EQ(MeasuredScale(hwnd_), ExpectedScale());
+  const int other = ExpectedScale() == 1 ? 192 : 96;
   RECT suggested{40, 30, 40 + 800, 30 + 600};
-  SendMessageW(window_->Handle(), WM_DPICHANGED, MAKEWPARAM(other, other),
+  SendMessageW(hwnd_, WM_DPICHANGED, MAKEWPARAM(other, other),
                reinterpret_cast<LPARAM>(&suggested));
   const int s = other / 96;
-  EXPECT_EQ(window_->Scale(), s);
-  RECT client{};
-  GetClientRect(window_->Handle(), &client);
-  EXPECT_EQ(client.right, ClientWidth * s);
-  EXPECT_EQ(client.bottom, ClientHeight * s);
+  EXPECT_EQ(MeasuredScale(hwnd_), s);
   RECT frame{};
-  GetWindowRect(window_->Handle(), &frame);
+  GetWindowRect(hwnd_, &frame);
   EXPECT_EQ(frame.left, suggested.left);
   EXPECT_EQ(frame.top, suggested.top);
   window_->AssignPicture(window_->HolderPicture(4));
-  EXPECT_TRUE(PumpUntil([&] { return WrongClientPixels(4) == 0; }, "the picture at the new scale"));
+  EXPECT_TRUE(
+      PumpUntil([&] { return WrongClientPixels(4, s) == 0; }, "the picture at the new scale"));
 }
 
 // --- Keys -------------------------------------------------------------------
@@ -316,7 +351,7 @@ TEST_F(Win32WindowTest, KeysTypeTheirCharactersAndEscapeIsTheKey) {
 TEST_F(Win32WindowTest, ASurrogatePairTypesOneCharacter) {
   Show(1);
   for (const wchar_t unit : {L'\xDE00', L'\xD83D', L'\xDE00', L'a'}) {
-    PostMessageW(window_->Handle(), WM_CHAR, unit, 0);
+    PostMessageW(hwnd_, WM_CHAR, unit, 0);
   }
   ASSERT_TRUE(PumpUntil([&] { return !Codes().empty() && Codes().back() == 'a'; }, "the a"));
   EXPECT_EQ(Codes(), (std::vector<int>{0xD83D, 0xDE00, 'a'}));
@@ -328,7 +363,8 @@ TEST_F(Win32WindowTest, ASurrogatePairTypesOneCharacter) {
 // pixel belongs to, with the buttons and modifiers held.
 TEST_F(Win32WindowTest, PointerMovesReachTheSurfaceInItsUserScale) {
   Show(1);
-  const int s = window_->Scale();
+  const int s = ExpectedScale();
+  ASSERT_EQ(MeasuredScale(hwnd_), s);
   const struct {
     int x, y;  // client pixel
     WPARAM state;
@@ -342,11 +378,11 @@ TEST_F(Win32WindowTest, PointerMovesReachTheSurfaceInItsUserScale) {
   for (const auto& c : cases) {
     // The first device pixel of the client pixel's block, which maps as
     // the client pixel does at scale 1.
-    PostMessageW(window_->Handle(), WM_MOUSEMOVE, c.state, MAKELPARAM(c.x * s, c.y * s));
+    PostMessageW(hwnd_, WM_MOUSEMOVE, c.state, MAKELPARAM(c.x * s, c.y * s));
   }
   // A character after them tells when they are all handled; the moves
   // Windows makes of the pointer's own place may come before them.
-  PostMessageW(window_->Handle(), WM_CHAR, 'x', 0);
+  PostMessageW(hwnd_, WM_CHAR, 'x', 0);
   ASSERT_TRUE(PumpUntil([&] { return !Codes().empty(); }, "the marker"));
   std::vector<Call> moves(recorder_.calls.begin(), recorder_.calls.end() - 1);
   ASSERT_GE(moves.size(), std::size(cases));
@@ -382,8 +418,8 @@ TEST_F(Win32WindowTest, ADoubleClickFollowsTheUsersSettings) {
   SystemParametersInfoW(SPI_SETDOUBLECLKHEIGHT, 400, nullptr, 0);
   POINT first{100, 100};
   POINT second{200, 150};
-  ClientToScreen(window_->Handle(), &first);
-  ClientToScreen(window_->Handle(), &second);
+  ClientToScreen(hwnd_, &first);
+  ClientToScreen(hwnd_, &second);
   ClickAt(first);
   ClickAt(second);
   const bool doubled = PumpUntil(
@@ -409,7 +445,7 @@ TEST_F(Win32WindowTest, TheCloseEndsWithStatusZero) {
   EXPECT_EXIT(
       {
         Show(1);
-        PostMessageW(window_->Handle(), WM_CLOSE, 0, 0);
+        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
         PumpUntil([] { return false; }, "the process ended");
         std::_Exit(3);
       },
