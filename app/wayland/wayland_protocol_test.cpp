@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,9 +106,9 @@ class WaylandProtocolTest : public ::testing::Test {
 TEST_F(WaylandProtocolTest, TheToplevelIsSetUpBeforeItsFirstCommit) {
   Open();
   Show();
-  EXPECT_FALSE(window_->DrawnByLibdecor());
-  // Nor is libdecor's plugin (Cairo, Pango and their fonts) loaded for
-  // nothing.
+  // No decorations of libdecor's, which it draws in subsurfaces: nor is its
+  // plugin (Cairo, Pango and their fonts) loaded for nothing.
+  EXPECT_FALSE(compositor_.Asked("wl_subcompositor.get_subsurface"));
   std::ifstream maps("/proc/self/maps");
   for (std::string line; std::getline(maps, line);) {
     EXPECT_EQ(line.find("libdecor-cairo"), std::string::npos) << line;
@@ -213,6 +215,8 @@ TEST_F(WaylandProtocolTest, HeldBuffersAreNotReusedUntilReleased) {
   const auto made = std::unique(ids.begin(), ids.end()) - ids.begin();
   EXPECT_GE(made, 2);  // the compositor held one while the next was drawn
   EXPECT_LE(made, ShmBuffers::MaxBuffers);
+  // Nor did the window make more than that without committing them.
+  EXPECT_LE(compositor_.MostSurfaceBuffers(), ShmBuffers::MaxBuffers);
 }
 
 // A hidden window gets no frame callbacks, and the compositor keeps the
@@ -410,17 +414,34 @@ TEST_F(WaylandProtocolTest, AnOutputsNewScaleTakesEffectAtItsDoneWithTheArrow) {
   const std::string set = "wl_pointer.set_cursor(" + std::to_string(entry) + ",wl_surface,0,0)";
   ASSERT_TRUE(PumpUntil([&] { return compositor_.Asked(set); }, "the arrow at the entry"));
 
+  // A picture drawn after the scale but before its done is drawn at the
+  // old scale.
   compositor_.ScaleOutput(2, /*done=*/false);
   const std::string pong = "xdg_wm_base.pong(" + std::to_string(compositor_.Ping()) + ")";
   ASSERT_TRUE(PumpUntil([&] { return compositor_.Asked(pong); }, "the pong after the scale"));
-  EXPECT_EQ(window_->Scale(), 1);
-
-  compositor_.ScaleOutput(2, /*done=*/true);
-  ASSERT_TRUE(PumpUntil([&] { return window_->Scale() == 2; }, "scale 2 at the done"));
   window_->AssignPicture(window_->HolderPicture(2));
-  EXPECT_TRUE(
-      PumpUntil([&] { return compositor_.Asked("wl_surface.attach(wl_buffer 1286x968,0,0)"); },
-                "a picture at scale 2"));
+  ASSERT_TRUE(PumpUntil([&] { return compositor_.CommittedBuffers().size() >= 2; },
+                        "the picture drawn before the done"));
+  for (const RecordingCompositor::Committed& c : compositor_.CommittedBuffers()) {
+    EXPECT_EQ(c.width, ClientWidth);
+  }
+  EXPECT_FALSE(compositor_.Asked("wl_surface.set_buffer_scale(2)"));
+
+  // At the done the surface is drawn anew at scale 2 with no new picture,
+  // the buffer scale set in the same commit as the first buffer of the new
+  // size.
+  compositor_.ScaleOutput(2, /*done=*/true);
+  const std::string scaled_buffer = "wl_surface.attach(wl_buffer 1286x968,0,0)";
+  ASSERT_TRUE(PumpUntil([&] { return compositor_.Asked(scaled_buffer); }, "a picture at scale 2"));
+  {
+    // Read back from the first buffer at scale 2 to the commit before it.
+    const std::vector<std::string> all = compositor_.Requests();
+    const auto attach =
+        std::make_reverse_iterator(std::find(all.begin(), all.end(), scaled_buffer));
+    const auto commit_before = std::find(attach, all.rend(), "wl_surface.commit()");
+    EXPECT_NE(std::find(attach, commit_before, "wl_surface.set_buffer_scale(2)"), commit_before)
+        << "the buffer scale set in the commit of the first buffer at scale 2";
+  }
   EXPECT_TRUE(compositor_.Asked("wl_surface.attach(wl_buffer 24x38,0,0)"));
   const std::vector<std::string> all = compositor_.Requests();
   EXPECT_EQ(std::count(all.begin(), all.end(), set), 2) << "the arrow set again at scale 2";
@@ -470,6 +491,12 @@ TEST(WaylandShmFormat, BuffersAreInTheFramesOwnBytesWhereOfferedAndShowTheirPict
       const std::vector<RecordingCompositor::Committed> committed = compositor.CommittedBuffers();
       ASSERT_EQ(committed.size(), static_cast<std::size_t>(k)) << "picture " << k;
       const RecordingCompositor::Committed& last = committed.back();
+      // The output's scale is the buffers' from the first picture on.
+      EXPECT_EQ(last.width, ClientWidth * c.scale) << "picture " << k;
+      EXPECT_EQ(last.height, ClientHeight * c.scale) << "picture " << k;
+      EXPECT_EQ(compositor.Asked("wl_surface.set_buffer_scale(" + std::to_string(c.scale) + ")"),
+                c.scale != 1)
+          << "picture " << k;
       EXPECT_EQ(last.format, c.format) << "picture " << k;
       ASSERT_TRUE(last.read) << "picture " << k;
       const app::testing::FixturePicture picture(640, 480, static_cast<std::uint8_t>(k));
@@ -493,10 +520,21 @@ class WaylandClientSideDecorationsTest : public WaylandProtocolTest {
 TEST_F(WaylandClientSideDecorationsTest, TheWindowIsDecoratedByLibdecor) {
   Open();
   window_->ShowWindow();
-  EXPECT_TRUE(window_->DrawnByLibdecor());
   window_->AssignPicture(window_->HolderPicture(1));
   ASSERT_TRUE(PumpUntil([&] { return compositor_.CommittedPictures() == std::vector<int>{1}; },
                         "the picture committed"));
+  // libdecor draws its title bar and borders in subsurfaces of the window's.
+  EXPECT_TRUE(compositor_.Asked("wl_subcompositor.get_subsurface(new,wl_surface,wl_surface)"));
+  // Its toplevel too is of one size, the least as the most (libdecor sets
+  // them as it takes its first configure): a resize drag cannot change it.
+  std::string least, most;
+  for (const std::string& request : From("xdg_toplevel.destroy()")) {
+    if (request.rfind("xdg_toplevel.set_min_size(", 0) == 0) least = request.substr(26);
+    if (request.rfind("xdg_toplevel.set_max_size(", 0) == 0) most = request.substr(26);
+  }
+  EXPECT_EQ(least, most);
+  EXPECT_NE(least, "0,0)");
+  EXPECT_NE(least, "");
   const int refused = IndexOf("zxdg_toplevel_decoration_v1.set_mode(2)");
   const int given_up = IndexOf("zxdg_toplevel_decoration_v1.destroy()");
   const int first_gone = IndexOf("xdg_toplevel.destroy()");
@@ -504,6 +542,44 @@ TEST_F(WaylandClientSideDecorationsTest, TheWindowIsDecoratedByLibdecor) {
   EXPECT_LT(refused, given_up);
   EXPECT_LT(given_up, first_gone);
   EXPECT_LT(first_gone, IndexOf(ClientBuffer));
+}
+
+// Maximized inside libdecor's frame, the window takes the size named as
+// the frame's content, which libdecor gives back as the window's geometry
+// as it acknowledges the configure (its title bar above the surface, no
+// borders): the buffer is that content, the geometry the whole size named.
+TEST_F(WaylandClientSideDecorationsTest, AMaximizingConfigureBindsTheFramesContent) {
+  Open();
+  window_->ShowWindow();
+  window_->AssignPicture(window_->HolderPicture(1));
+  ASSERT_TRUE(PumpUntil([&] { return compositor_.CommittedPictures() == std::vector<int>{1}; },
+                        "the picture committed"));
+  const std::uint32_t serial = compositor_.Configure(900, 700, {Maximized});
+  const std::string ack = "xdg_surface.ack_configure(" + std::to_string(serial) + ")";
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const std::vector<RecordingCompositor::Committed> committed =
+            compositor_.CommittedBuffers();
+        return !From(ack).empty() && committed.back().width != ClientWidth;
+      },
+      "a buffer of another size after the acknowledgement"));
+  const RecordingCompositor::Committed last = compositor_.CommittedBuffers().back();
+  // libdecor sets the geometry as it acknowledges the configure.
+  std::string geometry;
+  for (const std::string& request : compositor_.Requests()) {
+    if (request == ack) break;
+    if (request.rfind("xdg_surface.set_window_geometry(", 0) == 0) geometry = request;
+  }
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(geometry.c_str(), "xdg_surface.set_window_geometry(%d,%d,%d,%d)", &x, &y,
+                        &width, &height),
+            4)
+      << geometry;
+  EXPECT_EQ(width, 900);
+  EXPECT_EQ(height, 700);
+  EXPECT_EQ(last.width, 900 - x);
+  EXPECT_EQ(last.height, 700 + y);
+  EXPECT_LT(y, 0) << "the title bar above the surface";
 }
 
 // Where libdecor cannot decorate the window, the toplevel is made on

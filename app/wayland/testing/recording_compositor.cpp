@@ -5,6 +5,7 @@
 #include <wayland-server.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <cstdlib>
@@ -29,6 +30,8 @@ struct RecordingCompositor::Server {
     if (name == nullptr) std::abort();
     socket = name;
     wl_display_init_shm(display);
+    client_created.notify = ClientCreated;
+    wl_display_add_client_created_listener(display, &client_created);
     wl_global_create(display, &wl_compositor_interface, 4, this, Bind<&wl_compositor_interface>);
     wm_base_global =
         wl_global_create(display, &xdg_wm_base_interface, 3, this, Bind<&xdg_wm_base_interface>);
@@ -87,6 +90,50 @@ struct RecordingCompositor::Server {
     }
     s->ran_cv.notify_all();
     return 0;
+  }
+
+  // Every buffer a client makes (wl_shm's own, which never reach Dispatch)
+  // is followed from its creation to its destruction.
+  struct LiveBuffer {
+    wl_listener destroyed;
+    Server* server;
+    wl_resource* buffer;
+  };
+  struct ClientWatch {
+    wl_listener resource_created;
+    Server* server;
+  };
+  static void ClientCreated(wl_listener* listener, void* data) {
+    Server* s = wl_container_of(listener, s, client_created);
+    s->client_watches.push_back(std::make_unique<ClientWatch>(ClientWatch{{}, s}));
+    ClientWatch& watch = *s->client_watches.back();
+    watch.resource_created.notify = ResourceCreated;
+    wl_client_add_resource_created_listener(static_cast<wl_client*>(data), &watch.resource_created);
+  }
+  static void ResourceCreated(wl_listener* listener, void* data) {
+    auto* resource = static_cast<wl_resource*>(data);
+    if (std::string_view(wl_resource_get_class(resource)) != "wl_buffer") return;
+    ClientWatch* watch = wl_container_of(listener, watch, resource_created);
+    auto* live = new LiveBuffer{{}, watch->server, resource};
+    live->destroyed.notify = BufferDestroyed;
+    wl_resource_add_destroy_listener(resource, &live->destroyed);
+    watch->server->live_buffers.push_back(resource);
+  }
+  static void BufferDestroyed(wl_listener* listener, void* /*data*/) {
+    LiveBuffer* live = wl_container_of(listener, live, destroyed);
+    auto& buffers = live->server->live_buffers;
+    buffers.erase(std::find(buffers.begin(), buffers.end(), live->buffer));
+    delete live;
+  }
+  // How many buffers of at least the client width live now: the window's
+  // pool, without the pointer's arrow.
+  int LiveSurfaceBuffers() const {
+    int count = 0;
+    for (wl_resource* buffer : live_buffers) {
+      wl_shm_buffer* shm = wl_shm_buffer_get(buffer);
+      count += shm != nullptr && wl_shm_buffer_get_width(shm) >= ClientWidth ? 1 : 0;
+    }
+    return count;
   }
 
   void Record(std::string line) {
@@ -224,6 +271,7 @@ struct RecordingCompositor::Server {
     }
     if (pending != 0 && resource == surface) {
       committed.push_back(Sample(pending_buffer));
+      most_surface_buffers = std::max(most_surface_buffers, LiveSurfaceBuffers());
     }
     if (pending != 0) {
       if (!hold) Release();
@@ -240,6 +288,8 @@ struct RecordingCompositor::Server {
     if (shm == nullptr) return {};
     Committed sample;
     sample.buffer_id = wl_resource_get_id(buffer);
+    sample.width = wl_shm_buffer_get_width(shm);
+    sample.height = wl_shm_buffer_get_height(shm);
     sample.format = wl_shm_buffer_get_format(shm);
     // Byte offsets of red, green and blue within a pixel of the format,
     // whose name reads a little-endian word from the top.
@@ -349,7 +399,11 @@ struct RecordingCompositor::Server {
   std::uint32_t pending = 0;  // the buffer attached, by id
   wl_resource* pending_buffer = nullptr;
   std::vector<Committed> committed;  // each buffer committed to the window
-  std::vector<std::uint32_t> held;   // buffers committed and not released
+  wl_listener client_created{};
+  std::vector<std::unique_ptr<ClientWatch>> client_watches;
+  std::vector<wl_resource*> live_buffers;  // every client's, in creation order
+  int most_surface_buffers = 0;            // LiveSurfaceBuffers at its highest
+  std::vector<std::uint32_t> held;         // buffers committed and not released
   bool hold = false;
   bool withhold_frames = false;
   bool withhold_configures = false;
@@ -430,6 +484,12 @@ std::vector<RecordingCompositor::Committed> RecordingCompositor::CommittedBuffer
   std::vector<Committed> buffers;
   server_->Run([&] { buffers = server_->committed; });
   return buffers;
+}
+
+int RecordingCompositor::MostSurfaceBuffers() const {
+  int most = 0;
+  server_->Run([&] { most = server_->most_surface_buffers; });
+  return most;
 }
 
 std::vector<int> RecordingCompositor::CommittedPictures() const {

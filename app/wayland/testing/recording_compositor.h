@@ -44,7 +44,7 @@ class RecordingCompositor {
   void Announce() const;
 
   std::vector<std::string> Requests() const;
-  // A buffer committed to the window's surface: its wl_shm format and its
+  // A buffer committed to the window's surface: its size, its wl_shm format and its
   // device pixel (SampleX, SampleY) as the commit found it, read as that
   // format lays its bytes out; `read` is false where the buffer is narrower
   // than the client area or of a format not read here.
@@ -52,6 +52,8 @@ class RecordingCompositor {
   // lives.
   struct Committed {
     std::uint32_t buffer_id = 0;
+    int width = 0;  // device pixels
+    int height = 0;
     std::uint32_t format = 0;
     bool read = false;
     Rgb pixel;
@@ -60,6 +62,10 @@ class RecordingCompositor {
   static constexpr int SampleY = 60;
   // Each buffer committed to the window's surface, in order.
   std::vector<Committed> CommittedBuffers() const;
+  // The most buffers of at least the client width that the window had at
+  // once, counted at each commit to its surface: made, whether committed
+  // or not, and not yet destroyed (the pointer's arrow is narrower).
+  int MostSurfaceBuffers() const;
   // For each buffer committed, the red channel of its sample pixel: the
   // holder's number for the fixture pictures (fixture_pictures.h); -1 where
   // the buffer is narrower than the client area.
