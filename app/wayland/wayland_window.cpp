@@ -129,12 +129,11 @@ void WaylandWindow::PumpEvents(SurfaceEvents& handlers) {
 // beyond it to clear.
 void WaylandWindow::ClearWindow() {}
 
-void WaylandWindow::Configured(WindowSize named, WindowSize window) {
+void WaylandWindow::Configured(WindowSize /*named*/, WindowSize window) {
   // The commit that follows applies the acknowledgement: with the same
   // buffer where the window keeps its size, else with one drawn anew.
   configured_ = true;
   commits_.MarkDue();
-  configured_size_ = named;
   if (window == window_size_) return;
   window_size_ = window;
   buffers_->Drop();

@@ -76,10 +76,6 @@ struct wl_surface;
 
 namespace app::wayland {
 
-namespace testing {
-class WaylandWindowPeer;
-}  // namespace testing
-
 class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
  public:
   // Takes `display`, which it disconnects.
@@ -97,9 +93,6 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   void ShowWindow() override;
   void PumpEvents(SurfaceEvents& handlers) override;
   void ClearWindow() override;
-
-  int Scale() const { return scale_; }
-  bool DrawnByLibdecor() const { return toplevel_ != nullptr && toplevel_->DrawnByLibdecor(); }
 
  private:
   using Clock = Presentation::Clock;
@@ -120,9 +113,6 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   void FollowOutputs();
   bool Draw();
 
-  // Reads the sizes and the pool, which Weston's screen cannot show.
-  friend class testing::WaylandWindowPeer;
-
   DesktopOptions options_;
   // Declared in the order they depend on each other: each is given up
   // before what it was made from.
@@ -140,8 +130,7 @@ class WaylandWindow final : public PresentingDesktop, private ToplevelEvents {
   SurfaceCommits commits_;
   int scale_ = 1;  // device pixels to a client pixel, for the next buffer
   bool configured_ = false;
-  bool decorate_here_ = false;    // the compositor left the decorations to the window
-  WindowSize configured_size_{};  // as the last configure named it
+  bool decorate_here_ = false;  // the compositor left the decorations to the window
   WindowSize window_size_{ClientWidth, ClientHeight};
 };
 

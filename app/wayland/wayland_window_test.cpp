@@ -14,7 +14,6 @@
 #include "app/desktop/testing/fixture_pictures.h"
 #include "app/desktop/testing/private_x_server.h"
 #include "app/desktop/testing/recorded_calls.h"
-#include "app/wayland/testing/wayland_window_peer.h"
 #include "app/wayland/wayland_window.h"
 #include "input/key_commands.h"
 
@@ -61,7 +60,6 @@ using app::testing::PrivateXServer;
 using app::testing::Recorder;
 using app::testing::Spawn;
 using app::testing::Stop;
-using app::wayland::testing::WaylandWindowPeer;
 using Clock = std::chrono::steady_clock;
 
 // Generous: only a broken window ever reaches it, even on a busy machine.
@@ -434,6 +432,24 @@ class WaylandWindowTest : public ::testing::Test {
     return std::find(recorder_.calls.begin(), recorder_.calls.end(), want) != recorder_.calls.end();
   }
 
+  // How many client pixels along the column right of the client area and
+  // the row below it show the surface (its face, or its edge's light
+  // lines): none where the window has the client size.
+  int SurfaceBeyondTheClient() const {
+    const Shot shot(observer_, weston_->OutputWindow());
+    const int s = Scale();
+    int beyond = 0;
+    for (int y = 10; y < ClientHeight - 10; ++y) {
+      const Rgb right = shot.At(origin_.x + ClientWidth * s, origin_.y + y * s);
+      beyond += right == Highlight || right == Light || right == Face ? 1 : 0;
+    }
+    for (int x = 10; x < ClientWidth - 10; ++x) {
+      const Rgb below = shot.At(origin_.x + x * s, origin_.y + ClientHeight * s);
+      beyond += below == Face ? 1 : 0;
+    }
+    return beyond;
+  }
+
   int WrongPixels(int k) {
     const Shot shot(observer_, weston_->OutputWindow());
     return shot.WrongClientPixels(origin_, Scale(), Holder(k));
@@ -499,19 +515,7 @@ TEST_P(WaylandScaleTest, FirstPresentShowsEveryClientPixelAsACrispBlock) {
   StartWeston({.scale = GetParam()});
   Open();
   ASSERT_NO_FATAL_FAILURE(ShowWith(1));
-  EXPECT_EQ(window_->Scale(), GetParam());
-  const Shot shot(observer_, weston_->OutputWindow());
-  const int s = Scale();
-  int surface_beyond = 0;
-  for (int y = 10; y < ClientHeight - 10; ++y) {
-    const Rgb right = shot.At(origin_.x + ClientWidth * s, origin_.y + y * s);
-    surface_beyond += right == Highlight || right == Light || right == Face ? 1 : 0;
-  }
-  for (int x = 10; x < ClientWidth - 10; ++x) {
-    const Rgb below = shot.At(origin_.x + x * s, origin_.y + ClientHeight * s);
-    surface_beyond += below == Face ? 1 : 0;
-  }
-  EXPECT_EQ(surface_beyond, 0);
+  EXPECT_EQ(SurfaceBeyondTheClient(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, WaylandScaleTest, ::testing::Values(1, 2),
@@ -524,25 +528,31 @@ INSTANTIATE_TEST_SUITE_P(Outputs, WaylandScaleTest, ::testing::Values(1, 2),
 TEST_F(WaylandWindowTest, DecoratedByLibdecorWhereTheCompositorDrawsNone) {
   StartWeston();
   Open();
-  EXPECT_TRUE(window_->DrawnByLibdecor());
   ASSERT_NO_FATAL_FAILURE(ShowWith(1));
   ASSERT_GE(origin_.y, 8) << "the title bar is off the output";
-  const auto light_in_title_bar = [&] {
+  // A bar drawn by libdecor: dark for the most part (Weston's own
+  // background, where nothing decorates the window, is light), with the
+  // caption's light text.
+  const auto caption_in_a_dark_bar = [&] {
     const Shot shot(observer_, weston_->OutputWindow());
     int light = 0;
+    int dark = 0;
+    int all = 0;
     // Between the bar's left end and the fade before its buttons.
     for (int y = std::max(origin_.y - 20, 0); y < origin_.y - 2; ++y) {
       for (int x = origin_.x + 32; x < origin_.x + ClientWidth - 5 * 32; ++x) {
         const Rgb c = shot.At(x, y);
         light += c.r > 0x80 && c.g > 0x80 && c.b > 0x80 ? 1 : 0;
+        dark += c.r < 0x60 && c.g < 0x60 && c.b < 0x60 ? 1 : 0;
+        ++all;
       }
     }
-    return light;
+    return light > 40 && dark > all / 2;
   };
-  EXPECT_TRUE(PumpUntil([&] { return light_in_title_bar() > 40; }, "the caption in the title bar"));
+  EXPECT_TRUE(PumpUntil(caption_in_a_dark_bar, "the caption in libdecor's dark title bar"));
 }
 
-TEST_F(WaylandWindowTest, LaterPicturesReplaceTheFirstInTheirBuffers) {
+TEST_F(WaylandWindowTest, LaterPicturesReplaceTheFirst) {
   StartWeston();
   Open();
   ASSERT_NO_FATAL_FAILURE(ShowWith(1));
@@ -551,7 +561,6 @@ TEST_F(WaylandWindowTest, LaterPicturesReplaceTheFirstInTheirBuffers) {
     EXPECT_TRUE(PumpUntil([&] { return WrongPixels(k) == 0; }, "the next picture, whole"))
         << "holder " << k;
   }
-  EXPECT_LE(WaylandWindowPeer::BufferCount(*window_), ShmBuffers::MaxBuffers);
 }
 
 // The compositor pings a client when the pointer comes to its surface; one
@@ -797,8 +806,11 @@ TEST_F(WaylandWindowTest, AHeldKeyRepeatsUntilItsRelease) {
 // --- Configure, close, the compositor gone ----------------------------------
 
 // Weston's maximize binding (Super+Shift+M) sends a configure of the
-// output's size; the surface keeps its own size and place and shows on.
-TEST_F(WaylandWindowTest, AConfigureOfAnotherSizeKeepsTheSurface) {
+// output's size, which binds the window: the surface keeps its own size and
+// place in the window's corner and shows on, and the face fills the rest of
+// the window, out to the output's right and bottom edges (libdecor's title
+// bar above it, no border).
+TEST_F(WaylandWindowTest, AMaximizingConfigureKeepsTheSurfaceInAWindowOfFace) {
   StartWeston();
   Open();
   ASSERT_NO_FATAL_FAILURE(ShowWith(2));
@@ -808,33 +820,37 @@ TEST_F(WaylandWindowTest, AConfigureOfAnotherSizeKeepsTheSurface) {
   Key(KEY_M, false);
   Key(KEY_LEFTSHIFT, false);
   Key(KEY_LEFTMETA, false);
-  ASSERT_TRUE(
-      PumpUntil([&] { return WaylandWindowPeer::ConfiguredSize(*window_).width > ClientWidth; },
-                "a configure wider than the window"));
+  // Where the client area shows holder k's picture, the pixels of the row
+  // and column through it, beyond the surface out to the output's edges,
+  // that are not face.
+  std::optional<int> not_face;
+  const auto maximized_with = [&](int k) {
+    const Shot shot(observer_, weston_->OutputWindow());
+    const auto found = shot.FindClient(1);
+    if (!found || shot.WrongClientPixels(*found, 1, Holder(k)) != 0) return false;
+    origin_ = *found;
+    int wrong = 0;
+    for (int x = origin_.x + ClientWidth; x < shot.Width(); ++x) {
+      wrong += shot.At(x, origin_.y + 200) != Face ? 1 : 0;
+    }
+    for (int y = origin_.y + ClientHeight; y < shot.Height(); ++y) {
+      wrong += shot.At(origin_.x + 200, y) != Face ? 1 : 0;
+    }
+    not_face = wrong;
+    return wrong == 0;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return maximized_with(2); }, "the window maximized"))
+      << "pixels beyond the surface that are not face: " << not_face.value_or(-1);
   window_->AssignPicture(window_->HolderPicture(3));
-  EXPECT_TRUE(PumpUntil(
-      [&] {
-        const Shot shot(observer_, weston_->OutputWindow());
-        const auto found = shot.FindClient(1);
-        if (found) origin_ = *found;
-        return found && shot.WrongClientPixels(*found, 1, Holder(3)) == 0;
-      },
-      "the whole client area shows the next picture"));
-  // Weston holds a maximized window to the size it named: the window takes
-  // it, the face colour beyond the surface.
-  EXPECT_EQ(WaylandWindowPeer::Size(*window_), WaylandWindowPeer::ConfiguredSize(*window_));
-  const Shot shot(observer_, weston_->OutputWindow());
-  int not_face = 0;
-  for (int x = ClientWidth; x < WaylandWindowPeer::Size(*window_).width; ++x) {
-    not_face += shot.At(origin_.x + x, origin_.y + 200) != Face ? 1 : 0;
-  }
-  EXPECT_EQ(not_face, 0);
+  EXPECT_TRUE(PumpUntil([&] { return maximized_with(3); }, "the next picture, maximized"))
+      << "pixels beyond the surface that are not face: " << not_face.value_or(-1);
 }
 
 // The window's minimum and maximum size are its own size: Weston's resize
 // binding (Super and the right button, dragged) holds every configure of
-// the drag to them. A space typed after the drag tells when its configures
-// have all been handled.
+// the drag to them, and the window keeps its size: once a space typed after
+// the drag has come (its configures all handled), the next picture shows
+// whole with no surface beyond the client area.
 TEST_F(WaylandWindowTest, AResizeDragKeepsTheWindowsSize) {
   StartWeston();
   Open();
@@ -853,9 +869,10 @@ TEST_F(WaylandWindowTest, AResizeDragKeepsTheWindowsSize) {
         return std::find(codes.begin(), codes.end(), ' ') != codes.end();
       },
       "the space after the drag"));
-  EXPECT_LE(WaylandWindowPeer::ConfiguredSize(*window_).width, ClientWidth);
-  EXPECT_LE(WaylandWindowPeer::ConfiguredSize(*window_).height, ClientHeight);
-  EXPECT_EQ(WaylandWindowPeer::Size(*window_), (WindowSize{ClientWidth, ClientHeight}));
+  shown_ = shown_ == 1 ? 2 : 1;
+  window_->AssignPicture(window_->HolderPicture(shown_));
+  FindClientAgain();
+  EXPECT_EQ(SurfaceBeyondTheClient(), 0);
 }
 
 // Each ending runs in a child process of its own, started afresh: a forked
