@@ -12,6 +12,7 @@ endif()
 if(EMSCRIPTEN)
   # Built with em++ from the source Debian ships, as for Windows; each test
   # program is one test, run under Node (cmake/ViewerWeb.cmake).
+  find_program(VIEWER_NODE NAMES node nodejs REQUIRED)
   set(VIEWER_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source")
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -3,7 +3,6 @@
 # tests run under Node, and the page's tests in Chromium and Firefox ESR
 # (tests/web/). Included from the top-level CMakeLists.txt after engine/,
 # input/ and frames/.
-find_program(VIEWER_NODE NAMES node nodejs REQUIRED)
 # emcc's JavaScript tools, run as it links, need the acorn module Debian
 # installs for Node, which a Node of another build does not look for.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
