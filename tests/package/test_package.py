@@ -255,6 +255,26 @@ class InstalledPackage(unittest.TestCase):
         self.assertEqual(len(wm_class), 2, wm_class)
         self.assertEqual(wm_class[1], self.entry["StartupWMClass"])
 
+    # --- the web page ------------------------------------------------------
+
+    def test_web_page_is_one_file_with_the_licences_it_owes(self):
+        """The page is all a user gets: it must carry the program's licence
+        and the notices of the run-time parts built into it, and ask the
+        browser for no file beside it (its tests in tests/web prove that no
+        request follows the page)."""
+        page_path = os.path.join(os.environ["PACKAGE_DIR"], f"{NAME}-{VERSION}.html")
+        with open(page_path, encoding="utf-8") as page:
+            text = page.read()
+        self.assertLessEqual(len(text.encode()), 1_500_000, "the page's size")
+        with open(os.path.join(os.path.dirname(__file__), "..", "..", "LICENSE")) as licence:
+            holder = next(line for line in licence if line.startswith("Copyright"))
+        for notice in (holder.strip(), "Emscripten Authors", "musl", "libc++"):
+            self.assertTrue(notice in text, f"the page holds {notice!r}")
+        # Nothing is loaded from beside the page: no script or style file,
+        # no image or WebAssembly file named by a relative address.
+        self.assertNotRegex(text, r'(?i)<script[^>]*\ssrc=|<link[^>]*rel="stylesheet"')
+        self.assertNotRegex(text, r'(?i)\.wasm["\']')
+
     # --- cmake --install ---------------------------------------------------
 
     def test_cmake_install_into_a_prefix_gives_the_packages_files_and_a_program(self):
