@@ -65,15 +65,17 @@ class StartAndRun(ChromiumPage):
 
     def test_a_run_forward_shows_the_mode_0_frames_in_order_one_per_animation_frame(self):
         page = self.open()
-        self.keys("+")
         start = page.picture_count()
+        self.keys("+")
         page.wait(lambda: page.picture_count() >= start + 60, "60 pictures")
         run = page.pictures(start)
         indices = [k for _, _, k in run]
-        moving = indices[indices.index(2):]  # a start moves two frames on its tick
-        self.assertGreater(len(moving), 30)
-        for before, after in zip(moving, moving[1:]):
-            self.assertEqual(after, (before + 1) % 18, run)
+        # Counted from before the key, so that the run's start is among
+        # them however late the key is taken: every step one frame on but
+        # the start's own tick, which moves two.
+        steps = [(after - before) % 18 for before, after in zip(indices, indices[1:])]
+        self.assertEqual(steps.count(2), 1, indices)
+        self.assertEqual(steps.count(1), len(steps) - 1, indices)
         frames = [f for f, _, _ in run]
         for before, after in zip(frames, frames[1:]):
             self.assertGreater(after, before, "two pictures in one animation frame")
