@@ -324,6 +324,20 @@ var viewerPage = (function () {
   };
 })();
 
+// The program's WebAssembly is carried in the page as base64 text. Where the
+// browser decodes base64 itself, it does so at once; the runtime's own
+// decoding, a character at a time, would delay the program's start and with
+// it the decoding of the pictures.
+if (typeof Uint8Array.fromBase64 === 'function') {
+  Module['instantiateWasm'] = function (imports, receive) {
+    const bytes = Uint8Array.fromBase64(wasmBinaryFile.slice(dataURIPrefix.length));
+    WebAssembly.instantiate(bytes, imports)
+        .then((result) => receive(result.instance, result.module))
+        .catch(readyPromiseReject);
+    return {};
+  };
+}
+
 // The program ends by its own exit: the page ends with it. The runtime also
 // calls this when main first suspends (it returns to the runtime then, to be
 // resumed later), which is no end: the suspended program's state is kept.

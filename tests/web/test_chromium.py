@@ -154,6 +154,7 @@ class Ending(ChromiumPage):
         for how in ("Esc", "double click"):
             with self.subTest(how=how):
                 page = self.open()
+                self.assertEqual(page.open_images(), 36, "the holders are the decoded images")
                 if how == "Esc":
                     self.keys(Keys.ESCAPE)
                 else:
@@ -166,6 +167,7 @@ class Ending(ChromiumPage):
                 self.assertEqual([page.record(n) for n in ("requested", "timers", "messages")],
                                  counts, "the page went on after its end")
                 self.assertEqual(page.picture_count(), pictures)
+                self.assertEqual(page.open_images(), 0, "the pictures were not let go")
                 pixels = page.canvas_pixels()
                 self.assertEqual(set(zip(pixels[0::3], pixels[1::3], pixels[2::3])), {FACE})
                 self.assertFalse(self.driver.find_element(By.ID, "key-row").is_displayed())
