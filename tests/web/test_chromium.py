@@ -69,11 +69,16 @@ class StartAndRun(ChromiumPage):
         start = page.picture_count()
         page.wait(lambda: page.picture_count() >= start + 60, "60 pictures")
         run = page.pictures(start)
-        indices = [k for _, _, k in run]
-        moving = indices[indices.index(2):]  # a start moves two frames on its tick
+        # A start moves two frames on its tick, wherever the key lands among
+        # the pictures: found in everything shown since the page opened.
+        indices = [k for _, _, k in page.pictures() if k is not None]
+        starts = [i + 1 for i, (before, after) in enumerate(zip(indices, indices[1:]))
+                  if after == (before + 2) % 18]
+        self.assertEqual(len(starts), 1, indices)
+        moving = indices[starts[0]:]
         self.assertGreater(len(moving), 30)
         for before, after in zip(moving, moving[1:]):
-            self.assertEqual(after, (before + 1) % 18, run)
+            self.assertEqual(after, (before + 1) % 18, indices)
         frames = [f for f, _, _ in run]
         for before, after in zip(frames, frames[1:]):
             self.assertGreater(after, before, "two pictures in one animation frame")

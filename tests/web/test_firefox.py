@@ -66,8 +66,13 @@ class FirefoxPage(unittest.TestCase):
         start = page.picture_count()
         page.wait(lambda: page.picture_count() >= start + 40, "40 pictures")
         run = page.pictures(start)
-        indices = [k for _, _, k in run]
-        moving = indices[indices.index(2):]
+        # The start's tick moves two frames, wherever the key lands among the
+        # pictures: found in everything shown since the page opened.
+        indices = [k for _, _, k in page.pictures() if k is not None]
+        starts = [i + 1 for i, (before, after) in enumerate(zip(indices, indices[1:]))
+                  if after == (before + 2) % 18]
+        self.assertEqual(len(starts), 1, indices)
+        moving = indices[starts[0]:]
         self.assertGreater(len(moving), 20)
         for before, after in zip(moving, moving[1:]):
             self.assertEqual(after, (before + 1) % 18, indices)
