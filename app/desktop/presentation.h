@@ -111,7 +111,7 @@ class Presentation {
 
   std::unique_ptr<HolderSource> holders_;
   PresentPacer pacer_;
-  frames::Picture picture_{};  // a view of its holder's pixels
+  frames::Picture picture_{};  // its holder's: a view of pixels, or a kept image
   bool pending_ = false;       // assigned since the last presentation
   Rect shown_{};               // the client pixels the shown picture covers
   bool whole_due_ = true;      // nothing of the surface has been sent yet
