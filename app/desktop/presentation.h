@@ -18,6 +18,9 @@
 //     (and after DrawSurface), the inner area when the picture's size
 //     changed, else the union of the areas before and now.
 //  3. A picture is only referred to, never copied but into the target.
+//  4. A kept image (frames/picture.h) is never drawn into a target: for a
+//     desktop whose window system keeps the pictures, Plan says what to draw
+//     instead, by the same layout and the same rules of what changed.
 #pragma once
 
 #include <array>
@@ -40,6 +43,20 @@ struct ExposedArea {
   int beyond_count = 0;
 };
 
+// One presentation for a desktop whose window system draws the pictures
+// (kept images) itself; all rectangles in device pixels. Executed in order:
+// the target's whole client area sent where the surface is due (its edge
+// and face, as DrawSurface drew them), `uncovered` filled with the face
+// colour, then the picture's `source` pixels (from its top-left) drawn over
+// `destination`, each picture pixel a scale x scale block.
+struct PresentPlan {
+  bool surface_due = false;
+  Rect uncovered{};  // empty where the picture uncovers nothing
+  frames::Picture picture{};
+  Rect source{};       // picture pixels, unscaled; empty for no picture
+  Rect destination{};  // `source` scaled, at its place in the client area
+};
+
 class Presentation {
  public:
   using Clock = PresentPacer::Clock;
@@ -53,8 +70,8 @@ class Presentation {
   // The picture of holder Image`k`; null where there is no such holder.
   const frames::Picture* Holder(int k) const;
 
-  // Records `picture` for the next presentation; false (nothing recorded)
-  // where it cannot be drawn.
+  // Records `picture` (of pixels, or a kept image) for the next
+  // presentation; false (nothing recorded) where it cannot be drawn.
   bool Assign(const frames::Picture& picture);
   bool Pending() const { return pending_; }
   const frames::Picture& Assigned() const { return picture_; }
@@ -72,6 +89,13 @@ class Presentation {
   // Presents the assigned picture at `now`: draws it into `target` and
   // returns the device rectangle to send (empty where nothing changed).
   Rect Present(const PixelTarget& target, int scale, Clock::time_point now);
+  // Presents the assigned picture at `now` as Present does, for a desktop
+  // that draws it itself: what to draw. The surface's edge and face are
+  // drawn by DrawSurface.
+  PresentPlan Plan(int scale, Clock::time_point now);
+  // The surface as it stands, after DrawSurface: the whole target to send
+  // and the shown picture over it. Presents nothing.
+  PresentPlan Redrawn(int scale) const;
   // The whole client area has been sent by other means (a full update).
   void WholeSent() { whole_due_ = false; }
   // Fills what the surface leaves of the client area with the face colour;
@@ -82,9 +106,12 @@ class Presentation {
   static ExposedArea Exposed(Rect r, int scale);
 
  private:
+  // The shown picture's part of the plan: what of it lies in the client area.
+  PresentPlan Drawing(Rect shown, int scale) const;
+
   std::unique_ptr<HolderSource> holders_;
   PresentPacer pacer_;
-  frames::Picture picture_{};  // a view of its holder's pixels
+  frames::Picture picture_{};  // its holder's: a view of pixels, or a kept image
   bool pending_ = false;       // assigned since the last presentation
   Rect shown_{};               // the client pixels the shown picture covers
   bool whole_due_ = true;      // nothing of the surface has been sent yet

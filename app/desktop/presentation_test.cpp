@@ -204,6 +204,124 @@ TEST(PresentationDraws, ThePictureInBlocksAndUncoversTheFaceBehindASmallerOne) {
   }
 }
 
+// A kept image: a picture its window system holds, named by number.
+frames::Picture KeptPicture(int width, int height, int image) {
+  frames::Picture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.image = image;
+  return picture;
+}
+
+TEST(PresentationAssign, TakesAKeptImageOfASizeAndRefusesANumberAlone) {
+  const struct {
+    const char* what;
+    frames::Picture picture;
+    bool taken;
+  } cases[] = {
+      {"a kept image", KeptPicture(640, 480, 7), true},
+      {"no number", KeptPicture(640, 480, 0), false},
+      {"no width", KeptPicture(0, 480, 7), false},
+      {"no height", KeptPicture(640, 0, 7), false},
+      {"a pitch but no pixels", {nullptr, 640, 480, 640 * 3, 7}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Presentation presentation(false, 0);
+    EXPECT_EQ(presentation.Assign(c.picture), c.taken);
+    EXPECT_EQ(presentation.Pending(), c.taken);
+  }
+}
+
+// A kept image presented into memory leaves its place to the face (it has
+// no pixels to read) while the sizes and what changed follow it.
+TEST(PresentationDraws, NothingOfAKeptImageIntoTheTarget) {
+  for (const int scale : Scales) {
+    SCOPED_TRACE(scale);
+    Presentation presentation(false, 0);
+    Canvas canvas(scale);
+    ASSERT_TRUE(presentation.Assign(KeptPicture(5, 4, 2)));
+    presentation.DrawSurface(canvas.Target(), scale);
+    presentation.WholeSent();
+    EXPECT_EQ(canvas.Client(2, 2), Face);
+    ASSERT_TRUE(presentation.Assign(KeptPicture(5, 4, 3)));
+    EXPECT_EQ(presentation.Present(canvas.Target(), scale, t0), Scaled(Rect{2, 2, 5, 4}, scale));
+    EXPECT_EQ(canvas.Client(2 + 4, 2 + 3), Face);
+    EXPECT_EQ(canvas.Client(1, 1), DarkShadow);
+  }
+}
+
+// What each plan asks for, one case a sequence of kept images: the surface
+// first, the picture's visible part in device pixels, and the inner area's
+// face wherever the picture's size changed.
+TEST(PresentationPlans, ThePictureItsPlaceAndTheFaceItUncovers) {
+  const struct {
+    const char* what;
+    int first_w, first_h, next_w, next_h;
+    Rect next_shown;  // client pixels, before scaling
+    bool uncovers;
+  } cases[] = {
+      {"same size: nothing uncovered", 4, 3, 4, 3, {2, 2, 4, 3}, false},
+      {"a full frame: its last column under the edge", 640, 480, 640, 480, {2, 2, 639, 480}, false},
+      {"smaller after larger", 640, 480, 4, 3, {2, 2, 4, 3}, true},
+      {"larger after smaller", 4, 3, 8, 6, {2, 2, 8, 6}, true},
+      {"taller than the client area: clipped to it", 4, 3, 700, 900, {2, 2, 639, 482}, true},
+  };
+  const Rect inner = {2, 2, 639, 482};  // the inner area within the client area
+  for (const int scale : Scales) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.what << " at scale " << scale);
+      Presentation presentation(false, 0);
+      Canvas canvas(scale);
+      presentation.DrawSurface(canvas.Target(), scale);
+      ASSERT_TRUE(presentation.Assign(KeptPicture(c.first_w, c.first_h, 11)));
+      const PresentPlan first = presentation.Plan(scale, t0);
+      EXPECT_FALSE(presentation.Pending());
+      EXPECT_TRUE(first.surface_due) << "the first picture goes out with its edge and face";
+      EXPECT_EQ(first.uncovered, Rect{}) << "the surface sent whole has its face";
+      EXPECT_EQ(first.picture.image, 11);
+      EXPECT_EQ(first.destination, Scaled(ShownPictureArea(c.first_w, c.first_h), scale));
+
+      ASSERT_TRUE(presentation.Assign(KeptPicture(c.next_w, c.next_h, 12)));
+      const PresentPlan next = presentation.Plan(scale, t0);
+      EXPECT_FALSE(next.surface_due);
+      EXPECT_EQ(next.picture.image, 12);
+      EXPECT_EQ(next.uncovered, c.uncovers ? Scaled(inner, scale) : Rect{});
+      EXPECT_EQ(next.source, (Rect{0, 0, c.next_shown.w, c.next_shown.h}));
+      EXPECT_EQ(next.destination, Scaled(c.next_shown, scale));
+    }
+  }
+}
+
+// A surface drawn anew (a new scale) goes out whole with the picture shown
+// on it, and presents nothing: the picture waiting still waits.
+TEST(PresentationPlans, TheSurfaceRedrawnWithThePictureItShows) {
+  for (const int scale : Scales) {
+    SCOPED_TRACE(scale);
+    Presentation presentation(false, 0);
+    Canvas canvas(scale);
+    presentation.DrawSurface(canvas.Target(), scale);
+    const PresentPlan empty = presentation.Redrawn(scale);
+    EXPECT_TRUE(empty.surface_due);
+    EXPECT_EQ(empty.destination, Rect{}) << "no picture yet";
+    ASSERT_TRUE(presentation.Assign(KeptPicture(640, 480, 4)));
+    presentation.Plan(scale, t0);
+    ASSERT_TRUE(presentation.Assign(KeptPicture(640, 480, 5)));
+    Canvas replaced(scale);
+    presentation.DrawSurface(replaced.Target(), scale);
+    const PresentPlan redrawn = presentation.Redrawn(scale);
+    EXPECT_TRUE(redrawn.surface_due);
+    EXPECT_EQ(redrawn.picture.image, 5) << "the newest picture, as DrawSurface draws it";
+    EXPECT_EQ(redrawn.source, (Rect{0, 0, 639, 480}));
+    EXPECT_EQ(redrawn.destination, Scaled(Rect{2, 2, 639, 480}, scale));
+    EXPECT_TRUE(presentation.Pending());
+    presentation.WholeSent();
+    const PresentPlan next = presentation.Plan(scale, t0);
+    EXPECT_FALSE(next.surface_due);
+    EXPECT_EQ(next.uncovered, Rect{});
+  }
+}
+
 TEST(PresentationClearWindow, ChangesNoPixelOfTheClientArea) {
   Canvas canvas(2);
   Presentation presentation(false, 0);

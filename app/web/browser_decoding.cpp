@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 #include "app/web/page_bridge.h"
 #include "frames/layout_format.h"
@@ -10,31 +9,22 @@
 #include "frames/picture.h"
 
 namespace app::web {
-namespace {
-
-constexpr int Pitch = frames::FrameWidth * frames::BytesPerPixel;
-constexpr int PictureBytes = Pitch * frames::FrameHeight;
-
-}  // namespace
 
 class BrowserDecoding::Pictures final : public HolderSource {
  public:
-  Pictures() : pixels_(static_cast<std::size_t>(PictureBytes) * frames::FrameCount) {
+  Pictures() {
     for (int k = 1; k <= frames::FrameCount; ++k) {
-      pictures_[static_cast<std::size_t>(k - 1)] = {Pixels(k), frames::FrameWidth,
-                                                    frames::FrameHeight, Pitch};
+      frames::Picture& picture = pictures_[static_cast<std::size_t>(k - 1)];
+      picture.width = frames::FrameWidth;
+      picture.height = frames::FrameHeight;
+      picture.image = k;
     }
   }
   const frames::Picture& Holder(int k) const override {
     return pictures_[static_cast<std::size_t>(k - 1)];
   }
-  std::uint8_t* Block() { return pixels_.data(); }
 
  private:
-  std::uint8_t* Pixels(int k) {
-    return pixels_.data() + static_cast<std::size_t>(k - 1) * PictureBytes;
-  }
-  std::vector<std::uint8_t> pixels_;
   std::array<frames::Picture, frames::FrameCount> pictures_{};
 };
 
@@ -42,15 +32,13 @@ class BrowserDecoding::Pictures final : public HolderSource {
 // tests on every build; a defect the reader would throw for cannot be
 // caught here and ends the program.
 BrowserDecoding::BrowserDecoding(std::span<const std::uint8_t> layout)
-    : pictures_(std::make_unique<Pictures>()),
-      rgba_(static_cast<std::size_t>(frames::FrameWidth) * frames::FrameHeight * 4) {
+    : pictures_(std::make_unique<Pictures>()) {
   const frames::ParsedLayout parsed = frames::ParseLayout(layout);
   std::array<std::span<const std::uint8_t>, frames::FrameCount> files;
   for (int k = 1; k <= frames::FrameCount; ++k) {
     files[static_cast<std::size_t>(k - 1)] = parsed.by_holder[static_cast<std::size_t>(k - 1)].jpeg;
   }
-  StartDecoding(files, {pictures_->Block(), frames::FrameWidth, frames::FrameHeight, Pitch,
-                        PictureBytes, rgba_.data()});
+  StartDecoding(files, frames::FrameWidth, frames::FrameHeight);
 }
 
 BrowserDecoding::~BrowserDecoding() = default;
@@ -58,7 +46,6 @@ BrowserDecoding::~BrowserDecoding() = default;
 std::unique_ptr<HolderSource> BrowserDecoding::Finish(Platform& platform) {
   const std::string error = FinishDecoding();
   if (!error.empty()) platform.Fatal(error);
-  rgba_ = {};
   return std::move(pictures_);
 }
 

@@ -6,19 +6,18 @@
 //     holder's name in the stored layout (frames/layout_reader.h), its JPEG
 //     bytes handed to the browser as they are stored.
 //  2. Decoding begins when the object is made and runs while the program
-//     goes on; Finish waits for all 36 pictures and returns them complete,
-//     or ends the program by `platform`'s Fatal naming what failed (a
-//     picture the browser cannot decode or of the wrong size). The web
-//     program catches no exception (it suspends, and Asyncify cannot unwind
-//     through the frames that catching needs), so nothing here throws to
-//     its caller.
-//  3. The pictures are FrameWidth x FrameHeight, B, G, R, in one block the
-//     holders own for as long as they live.
+//     goes on; Finish waits for all 36 pictures and returns the holders, or
+//     ends the program by `platform`'s Fatal naming what failed (a picture
+//     the browser cannot decode or of the wrong size). The web program
+//     catches no exception (it suspends, and Asyncify cannot unwind through
+//     the frames that catching needs), so nothing here throws to its caller.
+//  3. The pictures stay the browser's: each holder's picture is a kept image
+//     (frames/picture.h) of FrameWidth x FrameHeight, numbered as its holder,
+//     which the page draws; none of their pixels enter the program's memory.
 #pragma once
 
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "app/desktop/holder_source.h"
 #include "app/platform.h"
@@ -33,8 +32,7 @@ class BrowserDecoding {
 
  private:
   class Pictures;
-  std::unique_ptr<Pictures> pictures_;  // decoded into as the browser decodes
-  std::vector<std::uint8_t> rgba_;      // one picture as the browser reads it back
+  std::unique_ptr<Pictures> pictures_;
 };
 
 }  // namespace app::web

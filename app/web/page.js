@@ -4,9 +4,10 @@
 // animation frames, puts the pixels the presentation drew on the canvas, and
 // ends the page when the program ends.
 //
-// Nothing here decides what is drawn: the presentation (C++) draws every
-// pixel of the area into memory of its own, and this only copies the
-// rectangle it names onto the canvas.
+// Nothing here decides what is drawn: the presentation (C++) draws the
+// area's edge and face into memory of its own, which this copies onto the
+// canvas, and names each picture, its part and where it goes, which this
+// draws from the browser's decoded image.
 //
 // Runs inside the program's module (emcc --pre-js); the program reaches it
 // through the functions of app/web/page_bridge.cpp.
@@ -26,6 +27,7 @@ var viewerPage = (function () {
   let pressed = false;    // the left button went down on the area
   let fatalLine = null;
   let decoding = null;    // the 36 pictures being decoded: a promise of ImageBitmaps
+  let pictures = [];      // the holders' decoded images, Image1 first
   let shown = null;       // ImageData over the presentation's pixels
   let density = null;     // the media query that reports a change of ratio
   const yielder = new MessageChannel();
@@ -212,12 +214,24 @@ var viewerPage = (function () {
     ratio() {
       return window.devicePixelRatio || 1;
     },
-    // The canvas at `scale` device pixels to a CSS pixel, its pixels those
-    // of the RGBA image at `pixels` in the program's memory.
+    // The canvas at `scale` device pixels to a CSS pixel, its edge and face
+    // those of the RGBA image at `pixels` in the program's memory.
     useScale(scale, pixels) {
       canvas.width = AreaWidth * scale;
       canvas.height = AreaHeight * scale;
+      // A new size resets the context: every picture pixel a crisp block.
+      context.imageSmoothingEnabled = false;
       shown = {pixels: pixels, width: canvas.width, height: canvas.height, image: null};
+    },
+    // Fills device rectangle (x, y, w, h) with the face colour.
+    fill(x, y, w, h) {
+      context.fillStyle = face;
+      context.fillRect(x, y, w, h);
+    },
+    // Draws picture pixels (sx, sy, sw, sh) of holder Image`k` over device
+    // rectangle (dx, dy, dw, dh).
+    draw(k, sx, sy, sw, sh, dx, dy, dw, dh) {
+      context.drawImage(pictures[k - 1], sx, sy, sw, sh, dx, dy, dw, dh);
     },
     // Copies device rectangle (x, y, w, h) of the presentation onto the canvas.
     put(x, y, w, h) {
@@ -247,36 +261,27 @@ var viewerPage = (function () {
       const event = queue.shift();
       for (let i = 0; i < 6; ++i) HEAPF64[slot + i] = event !== undefined && i < event.length ? event[i] : 0;
     },
-    // Begins decoding the JPEG files at (address, size) pairs. Each picture,
-    // as soon as the browser has decoded it, is read back through `rgba`
-    // and narrowed by the program into its place: width x height B, G, R
-    // pixels, `pitch` bytes a row, `stride` bytes after the one before it
-    // from `pixels`. Reading one back overlaps decoding the others.
-    startDecoding(files, target) {
-      const scratch = scratchCanvas(target.width, target.height)
-                          .getContext('2d', {willReadFrequently: true});
-      const read = (bitmap, k) => {
-        const width = bitmap.width;
-        const height = bitmap.height;
-        if (width !== target.width || height !== target.height) {
+    // Begins decoding the JPEG files at (address, size) pairs, each a
+    // `width` x `height` picture: the decoded images are the holders, kept
+    // by the browser and drawn by it (draw), never read back.
+    startDecoding(files, width, height) {
+      const check = (bitmap, k) => {
+        if (bitmap.width !== width || bitmap.height !== height) {
+          const size = bitmap.width + ' x ' + bitmap.height;
           bitmap.close();
-          throw new Error('holder Image' + (k + 1) + ' is ' + width + ' x ' + height + ' pixels');
+          throw new Error('holder Image' + (k + 1) + ' is ' + size + ' pixels');
         }
-        scratch.drawImage(bitmap, 0, 0);
-        bitmap.close();
-        HEAPU8.set(scratch.getImageData(0, 0, width, height).data, target.rgba);
-        _web_narrow_picture(target.rgba, target.pixels + k * target.stride, width, height,
-                            target.pitch);
+        return bitmap;
       };
       decoding = Promise.all(files.map(([address, size], k) =>
-          createImageBitmap(new Blob([HEAPU8.slice(address, address + size)], {type: 'image/jpeg'}))
-              .then((bitmap) => read(bitmap, k))));
+          createImageBitmap(new Blob([HEAPU8.subarray(address, address + size)], {type: 'image/jpeg'}))
+              .then((bitmap) => check(bitmap, k))));
       decoding.catch(() => {});
     },
     // Waits for every picture; the error's text where one fails, else ''.
     async awaitDecoding() {
       try {
-        await decoding;
+        pictures = await decoding;
       } catch (error) {
         return 'a frame does not decode: ' + error.message;
       } finally {
@@ -304,6 +309,8 @@ var viewerPage = (function () {
       yielder.port1.onmessage = null;
       yielded = null;
       shown = null;
+      for (const picture of pictures) picture.close();
+      pictures = [];
       if (context !== null) {
         context.fillStyle = face;
         context.fillRect(0, 0, canvas.width, canvas.height);
@@ -316,6 +323,20 @@ var viewerPage = (function () {
     },
   };
 })();
+
+// The program's WebAssembly is carried in the page as base64 text. Where the
+// browser decodes base64 itself, it does so at once; the runtime's own
+// decoding, a character at a time, would delay the program's start and with
+// it the decoding of the pictures.
+if (typeof Uint8Array.fromBase64 === 'function') {
+  Module['instantiateWasm'] = function (imports, receive) {
+    const bytes = Uint8Array.fromBase64(wasmBinaryFile.slice(dataURIPrefix.length));
+    WebAssembly.instantiate(bytes, imports)
+        .then((result) => receive(result.instance, result.module))
+        .catch(readyPromiseReject);
+    return {};
+  };
+}
 
 // The program ends by its own exit: the page ends with it. The runtime also
 // calls this when main first suspends (it returns to the runtime then, to be

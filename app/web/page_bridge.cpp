@@ -7,8 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/web/page_pixels.h"
-
 // clang-format off
 EM_JS(void, web_open_page, (const char* caption, const char* face), {
   viewerPage.open(UTF8ToString(face), UTF8ToString(caption));
@@ -20,12 +18,16 @@ EM_JS(void, web_put, (int x, int y, int w, int h), { viewerPage.put(x, y, w, h);
 EM_ASYNC_JS(void, web_await_frame, (), { await viewerPage.frame(); });
 EM_ASYNC_JS(void, web_yield, (), { await viewerPage.yieldToPage(); });
 EM_JS(void, web_next, (double* record), { viewerPage.next(record); });
-EM_JS(void, web_start_decoding, (const std::uint32_t* files, int count, const int* target), {
+EM_JS(void, web_fill, (int x, int y, int w, int h), { viewerPage.fill(x, y, w, h); });
+EM_JS(void, web_draw, (int k, const int* rects), {
+  const r = rects >> 2;
+  viewerPage.draw(k, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3],
+                  HEAP32[r + 4], HEAP32[r + 5], HEAP32[r + 6], HEAP32[r + 7]);
+});
+EM_JS(void, web_start_decoding, (const std::uint32_t* files, int count, int width, int height), {
   const list = [];
   for (let i = 0; i < count; ++i) list.push([HEAPU32[(files >> 2) + 2 * i], HEAPU32[(files >> 2) + 2 * i + 1]]);
-  const t = target >> 2;
-  viewerPage.startDecoding(list, {pixels: HEAP32[t], width: HEAP32[t + 1], height: HEAP32[t + 2],
-                                  pitch: HEAP32[t + 3], stride: HEAP32[t + 4], rgba: HEAP32[t + 5]});
+  viewerPage.startDecoding(list, width, height);
 });
 EM_ASYNC_JS(char*, web_await_decoding, (), {
   const error = await viewerPage.awaitDecoding();
@@ -36,12 +38,6 @@ EM_ASYNC_JS(char*, web_await_decoding, (), {
 });
 EM_JS(void, web_set_fatal_line, (const char* line), { viewerPage.fatal(UTF8ToString(line)); });
 // clang-format on
-
-// Called by the page's script as each picture is read back.
-extern "C" EMSCRIPTEN_KEEPALIVE void web_narrow_picture(const std::uint8_t* rgba, std::uint8_t* bgr,
-                                                        int width, int height, int pitch) {
-  app::web::RgbaToBgr(rgba, width, height, bgr, pitch);
-}
 
 namespace app::web {
 
@@ -65,6 +61,16 @@ void PutOnPage(int x, int y, int w, int h) {
   web_put(x, y, w, h);
 }
 
+void FillOnPage(Rect r) {
+  web_fill(r.x, r.y, r.w, r.h);
+}
+
+void DrawOnPage(int image, Rect source, Rect destination) {
+  const std::array<int, 8> rects = {source.x,      source.y,      source.w,      source.h,
+                                    destination.x, destination.y, destination.w, destination.h};
+  web_draw(image, rects.data());
+}
+
 void AwaitAnimationFrame() {
   web_await_frame();
 }
@@ -79,23 +85,14 @@ PageRecord NextPageRecord() {
   return record;
 }
 
-void StartDecoding(std::span<const std::span<const std::uint8_t>> files,
-                   const DecodeTarget& target) {
+void StartDecoding(std::span<const std::span<const std::uint8_t>> files, int width, int height) {
   std::vector<std::uint32_t> places;
   places.reserve(files.size() * 2);
   for (const auto file : files) {
     places.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(file.data())));
     places.push_back(static_cast<std::uint32_t>(file.size()));
   }
-  // The target as six 32-bit words, as the script reads it.
-  const std::array<int, 6> words = {
-      static_cast<int>(reinterpret_cast<std::uintptr_t>(target.pixels)),
-      target.width,
-      target.height,
-      target.pitch,
-      target.stride,
-      static_cast<int>(reinterpret_cast<std::uintptr_t>(target.rgba))};
-  web_start_decoding(places.data(), static_cast<int>(files.size()), words.data());
+  web_start_decoding(places.data(), static_cast<int>(files.size()), width, height);
 }
 
 std::string FinishDecoding() {

@@ -5,7 +5,9 @@
 //  1. AwaitAnimationFrame and YieldToPage suspend the program (Asyncify)
 //     and return once the browser has run what waited; the page's event
 //     handlers run meanwhile, and only queue.
-//  2. FinishDecoding returns once every picture is written, or fails.
+//  2. FinishDecoding returns once every picture is decoded, or fails.
+//  3. The decoded pictures stay the page's (kept images, frames/picture.h):
+//     DrawOnPage draws them by number, and the program never reads them.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/desktop/rect.h"
 #include "app/web/page_event.h"
 
 namespace app::web {
@@ -25,28 +28,21 @@ double DeviceRatio();
 // The canvas at `scale`, its pixels the RGBA image at `pixels`.
 void UsePageScale(int scale, const std::uint8_t* pixels);
 void PutOnPage(int x, int y, int w, int h);
+// Fills device rectangle `r` with the face colour.
+void FillOnPage(Rect r);
+// Draws pixels `source` of decoded picture `image` (from 1) over device
+// rectangle `destination`, without smoothing.
+void DrawOnPage(int image, Rect source, Rect destination);
 
 void AwaitAnimationFrame();
 void YieldToPage();
 // The oldest event the page queued; kind None where none waits.
 PageRecord NextPageRecord();
 
-// Where the decoded pictures go: B, G, R, `pitch` bytes a row, picture k at
-// pixels + k * stride; `rgba` holds one picture as the browser reads it back.
-struct DecodeTarget {
-  std::uint8_t* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  int pitch = 0;
-  int stride = 0;
-  std::uint8_t* rgba = nullptr;
-};
-
-// Begins decoding every JPEG file of `files`, in their order, each picture
-// narrowed into its place in `target` as soon as it is decoded (while the
-// program waits in FinishDecoding). `target` stays valid until then.
-void StartDecoding(std::span<const std::span<const std::uint8_t>> files,
-                   const DecodeTarget& target);
+// Begins decoding every JPEG file of `files`, in their order, as the
+// pictures numbered from 1, each to be `width` x `height` pixels; the
+// browser decodes them while the program waits in FinishDecoding.
+void StartDecoding(std::span<const std::span<const std::uint8_t>> files, int width, int height);
 // Waits for every picture; the error, or an empty text.
 std::string FinishDecoding();
 

@@ -23,16 +23,4 @@ void CopyAsRgba(const PixelTarget& from, std::uint8_t* rgba, Rect r) {
   }
 }
 
-void RgbaToBgr(const std::uint8_t* rgba, int width, int height, std::uint8_t* bgr, int pitch) {
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* in = rgba + static_cast<std::ptrdiff_t>(y) * width * 4;
-    std::uint8_t* out = bgr + static_cast<std::ptrdiff_t>(y) * pitch;
-    for (int x = 0; x < width; ++x, in += 4, out += 3) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-    }
-  }
-}
-
 }  // namespace app::web

@@ -46,16 +46,5 @@ TEST(PagePixelsTest, CopiesTheRectangleAsTheCanvasTakesIt) {
   }
 }
 
-// The browser's R, G, B, A rows narrowed into a picture's B, G, R rows of
-// their own pitch, alpha dropped and the padding left as it was.
-TEST(PagePixelsTest, NarrowsTheBrowsersPixelsIntoAPicture) {
-  const std::array<std::uint8_t, 16> rgba = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-  std::array<std::uint8_t, 14> bgr{};
-  bgr.fill(0xEE);
-  RgbaToBgr(rgba.data(), 2, 2, bgr.data(), 7);
-  EXPECT_EQ(bgr,
-            (std::array<std::uint8_t, 14>{3, 2, 1, 7, 6, 5, 0xEE, 11, 10, 9, 15, 14, 13, 0xEE}));
-}
-
 }  // namespace
 }  // namespace app::web

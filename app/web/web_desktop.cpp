@@ -47,7 +47,7 @@ void WebDesktop::PumpEvents(SurfaceEvents& handlers) {
     } else {
       YieldToPage();
     }
-    Send(Shown().Present(target_, scale_, Presentation::Clock::now()));
+    Execute(Shown().Plan(scale_, Presentation::Clock::now()));
   } else {
     YieldToPage();
   }
@@ -81,8 +81,17 @@ void WebDesktop::UseScale(int scale) {
   target_ = {drawn_.data(), width, height, width * 4, PixelLayout::Bgrx32};
   UsePageScale(scale, page_image_.data());
   Shown().DrawSurface(target_, scale);
-  Send({0, 0, width, height});
+  Execute(Shown().Redrawn(scale));
   Shown().WholeSent();
+}
+
+void WebDesktop::Execute(const PresentPlan& plan) {
+  if (plan.surface_due) Send({0, 0, target_.width, target_.height});
+  if (plan.uncovered.w > 0 && plan.uncovered.h > 0) FillOnPage(plan.uncovered);
+  // The holders are the page's kept images; no other picture reaches here.
+  if (KeptImage(plan.picture) && plan.destination.w > 0 && plan.destination.h > 0) {
+    DrawOnPage(plan.picture.image, plan.source, plan.destination);
+  }
 }
 
 void WebDesktop::Send(Rect changed) {

@@ -2,11 +2,16 @@
 // CSS pixels), drawn by the shared presentation, its events from the page's
 // script (page.js, through page_bridge.h).
 //
-// The presentation draws into memory of the program (a PixelTarget at
-// four bytes a pixel); each presentation copies the rectangle it names,
-// as the canvas's R, G, B, A, onto the canvas (putImageData). So the core
-// decides every pixel, as on the other desktops, and the browser only
-// shows them.
+// The pictures are the browser's decoded images (kept images, see
+// frames/picture.h). The presentation draws the surface's edge and face
+// into memory of the program (a PixelTarget at four bytes a pixel), which
+// goes onto the canvas once for each scale (putImageData, as R, G, B, A);
+// each presentation is a plan the core made (Presentation::Plan): which
+// picture, its part and device rectangle, the face it uncovers, which this
+// carries out with one drawImage and, where the picture uncovers face, a
+// fill. So the core decides every draw, as on the other desktops, and the
+// browser draws its own pictures without their pixels crossing into the
+// program.
 //
 // Invariants:
 //  1. PumpEvents waits for the browser's next animation frame only where a
@@ -51,11 +56,12 @@ class WebDesktop final : public PresentingDesktop {
   void ShowFatal(std::string_view what) override;
   void UseScale(int scale);
   void Send(Rect changed);
+  void Execute(const PresentPlan& plan);
 
   bool wait_for_refresh_;
   SurfaceInput input_;
   int scale_ = 0;
-  std::vector<std::uint8_t> drawn_;       // the presentation's drawing, Bgrx32
+  std::vector<std::uint8_t> drawn_;       // the surface's edge and face, Bgrx32
   std::vector<std::uint8_t> page_image_;  // the same as the canvas takes it, RGBA
   PixelTarget target_{};
 };

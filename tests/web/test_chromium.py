@@ -65,17 +65,20 @@ class StartAndRun(ChromiumPage):
 
     def test_a_run_forward_shows_the_mode_0_frames_in_order_one_per_animation_frame(self):
         page = self.open()
-        start = page.picture_count()
         self.keys("+")
+        start = page.picture_count()
         page.wait(lambda: page.picture_count() >= start + 60, "60 pictures")
         run = page.pictures(start)
-        indices = [k for _, _, k in run]
-        # Counted from before the key, so that the run's start is among
-        # them however late the key is taken: every step one frame on but
-        # the start's own tick, which moves two.
-        steps = [(after - before) % 18 for before, after in zip(indices, indices[1:])]
-        self.assertEqual(steps.count(2), 1, indices)
-        self.assertEqual(steps.count(1), len(steps) - 1, indices)
+        # A start moves two frames on its tick, wherever the key lands among
+        # the pictures: found in everything shown since the page opened.
+        indices = [k for _, _, k in page.pictures() if k is not None]
+        starts = [i + 1 for i, (before, after) in enumerate(zip(indices, indices[1:]))
+                  if after == (before + 2) % 18]
+        self.assertEqual(len(starts), 1, indices)
+        moving = indices[starts[0]:]
+        self.assertGreater(len(moving), 30)
+        for before, after in zip(moving, moving[1:]):
+            self.assertEqual(after, (before + 1) % 18, indices)
         frames = [f for f, _, _ in run]
         for before, after in zip(frames, frames[1:]):
             self.assertGreater(after, before, "two pictures in one animation frame")
@@ -156,6 +159,7 @@ class Ending(ChromiumPage):
         for how in ("Esc", "double click"):
             with self.subTest(how=how):
                 page = self.open()
+                self.assertEqual(page.open_images(), 36, "the holders are the decoded images")
                 if how == "Esc":
                     self.keys(Keys.ESCAPE)
                 else:
@@ -168,6 +172,7 @@ class Ending(ChromiumPage):
                 self.assertEqual([page.record(n) for n in ("requested", "timers", "messages")],
                                  counts, "the page went on after its end")
                 self.assertEqual(page.picture_count(), pictures)
+                self.assertEqual(page.open_images(), 0, "the pictures were not let go")
                 pixels = page.canvas_pixels()
                 self.assertEqual(set(zip(pixels[0::3], pixels[1::3], pixels[2::3])), {FACE})
                 self.assertFalse(self.driver.find_element(By.ID, "key-row").is_displayed())

@@ -62,17 +62,20 @@ class FirefoxPage(unittest.TestCase):
         page = self.open()
         frame, decoded, index = [p for p in page.pictures() if p[2] is not None][0]
         self.assertEqual((index, decoded), (0, 36))
-        start = page.picture_count()
         self.browser.press_keys("+")
+        start = page.picture_count()
         page.wait(lambda: page.picture_count() >= start + 40, "40 pictures")
         run = page.pictures(start)
-        indices = [k for _, _, k in run]
-        # Counted from before the key, so that the run's start is among
-        # them however late the key is taken: every step one frame on but
-        # the start's own tick, which moves two.
-        steps = [(after - before) % 18 for before, after in zip(indices, indices[1:])]
-        self.assertEqual(steps.count(2), 1, indices)
-        self.assertEqual(steps.count(1), len(steps) - 1, indices)
+        # The start's tick moves two frames, wherever the key lands among the
+        # pictures: found in everything shown since the page opened.
+        indices = [k for _, _, k in page.pictures() if k is not None]
+        starts = [i + 1 for i, (before, after) in enumerate(zip(indices, indices[1:]))
+                  if after == (before + 2) % 18]
+        self.assertEqual(len(starts), 1, indices)
+        moving = indices[starts[0]:]
+        self.assertGreater(len(moving), 20)
+        for before, after in zip(moving, moving[1:]):
+            self.assertEqual(after, (before + 1) % 18, indices)
         frames = [f for f, _, _ in run]
         for before, after in zip(frames, frames[1:]):
             self.assertGreater(after, before, "two pictures in one animation frame")

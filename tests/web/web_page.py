@@ -1,8 +1,9 @@
 """The viewer's page in a browser the test starts, with a recorder that the
 test adds before the page's own script: it counts the animation frames the
-page asks for and gets, the timers and messages it starts, the pictures it
-draws (read back from the canvas after each one, as a print of sampled
-pixels) and how many JPEG decodes had finished by then.
+page asks for and gets, the timers and messages it starts, the decoded
+images it still holds, the pictures it
+draws on the page's canvas (read back from it after each one, as a print
+of sampled pixels) and how many JPEG decodes had finished by then.
 
 The test judges by what the page did: counted animation frames and drawn
 pictures, never by how long it was quiet. Every wait is for a count or a
@@ -56,18 +57,34 @@ RECORDER = PRINT_JS + """
   window.setInterval = function (...a) { rec.timers++; return interval(...a); };
   const post = MessagePort.prototype.postMessage;
   MessagePort.prototype.postMessage = function (...a) { rec.messages++; return post.apply(this, a); };
+  // Every decoded image, to tell how many the page still holds: a closed
+  // one has no size.
+  const bitmaps = [];
+  rec.openImages = () => bitmaps.filter((b) => b.width > 0).length;
   const decode = window.createImageBitmap;
   window.createImageBitmap = function (...a) {
-    return decode.apply(this, a).then((bitmap) => { rec.decoded++; return bitmap; });
+    return decode.apply(this, a).then((bitmap) => {
+      rec.decoded++;
+      bitmaps.push(bitmap);
+      return bitmap;
+    });
   };
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (...a) {
-    put.apply(this, a);
-    const c = this.canvas;
-    const data = this.getImageData(0, 0, c.width, c.height).data;
+  // Every draw onto the page's own canvas, of the program's pixels or of a
+  // decoded image, is a picture, read back from the canvas.
+  const note = (context) => {
+    const c = context.canvas;
+    const data = context.getImageData(0, 0, c.width, c.height).data;
     rec.pictures.push({frame: rec.frames, decoded: rec.decoded,
                        print: __viewerPrint(data, c.width, c.width / 643, %d)});
   };
+  const prototype = CanvasRenderingContext2D.prototype;
+  for (const name of ['putImageData', 'drawImage']) {
+    const draw = prototype[name];
+    prototype[name] = function (...a) {
+      draw.apply(this, a);
+      if (this.canvas.isConnected) note(this);
+    };
+  }
 })();
 """ % STEP
 
@@ -176,6 +193,10 @@ class Page:
 
     def picture_count(self):
         return self.driver.execute_script("return window.__recorder.pictures.length;")
+
+    def open_images(self):
+        """How many of the images the page decoded it has not closed."""
+        return self.driver.execute_script("return window.__recorder.openImages();")
 
     def shown_count(self):
         return sum(1 for _, _, k in self.pictures() if k is not None)
