@@ -2,14 +2,6 @@
 # rendering for every platform, never a second), carried as constant data of
 # the WebAssembly module and decoded by the browser's own decoder. Included
 # from frames/CMakeLists.txt.
-set(VIEWER_LINUX_BUILD "" CACHE PATH
-    "The Linux build tree whose rendered frames the web program carries")
-set(FRAMES_LAYOUT_FILE ${VIEWER_LINUX_BUILD}/frames/built_in_layout.bin)
-if(NOT EXISTS ${FRAMES_LAYOUT_FILE})
-  message(FATAL_ERROR "No rendered frames at ${FRAMES_LAYOUT_FILE}: build the Linux tree first "
-                      "and name it with -DVIEWER_LINUX_BUILD=")
-endif()
-configure_file(${FRAMES_LAYOUT_FILE} ${CMAKE_CURRENT_BINARY_DIR}/built_in_layout.bin COPYONLY)
 set(FRAMES_LAYOUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/built_in_layout.bin PARENT_SCOPE)
 
 # Only the reader: the browser decodes the pictures (app/web/).

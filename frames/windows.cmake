@@ -1,14 +1,6 @@
 # The frame set in the Windows program: the layout the Linux build rendered
 # (one rendering for every platform, never a second), carried as constant
 # data as on Linux, and decoded by the platform's own decoder, WIC.
-set(VIEWER_LINUX_BUILD "" CACHE PATH
-    "The Linux build tree whose rendered frames the Windows program carries")
-set(FRAMES_LAYOUT_FILE ${VIEWER_LINUX_BUILD}/frames/built_in_layout.bin)
-if(NOT EXISTS ${FRAMES_LAYOUT_FILE})
-  message(FATAL_ERROR "No rendered frames at ${FRAMES_LAYOUT_FILE}: build the Linux tree first "
-                      "and name it with -DVIEWER_LINUX_BUILD=")
-endif()
-configure_file(${FRAMES_LAYOUT_FILE} ${CMAKE_CURRENT_BINARY_DIR}/built_in_layout.bin COPYONLY)
 
 add_library(frame_reader STATIC
   file_pages_windows.cpp

@@ -65,23 +65,7 @@ class StartAndRun(ChromiumPage):
 
     def test_a_run_forward_shows_the_mode_0_frames_in_order_one_per_animation_frame(self):
         page = self.open()
-        self.keys("+")
-        start = page.picture_count()
-        page.wait(lambda: page.picture_count() >= start + 60, "60 pictures")
-        run = page.pictures(start)
-        # A start moves two frames on its tick, wherever the key lands among
-        # the pictures: found in everything shown since the page opened.
-        indices = [k for _, _, k in page.pictures() if k is not None]
-        starts = [i + 1 for i, (before, after) in enumerate(zip(indices, indices[1:]))
-                  if after == (before + 2) % 18]
-        self.assertEqual(len(starts), 1, indices)
-        moving = indices[starts[0]:]
-        self.assertGreater(len(moving), 30)
-        for before, after in zip(moving, moving[1:]):
-            self.assertEqual(after, (before + 1) % 18, indices)
-        frames = [f for f, _, _ in run]
-        for before, after in zip(frames, frames[1:]):
-            self.assertGreater(after, before, "two pictures in one animation frame")
+        web_page.assert_runs_forward(self, page, lambda: self.keys("+"), 60, 30)
 
 
 class KeyTable(ChromiumPage):

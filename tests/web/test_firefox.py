@@ -62,23 +62,7 @@ class FirefoxPage(unittest.TestCase):
         page = self.open()
         frame, decoded, index = [p for p in page.pictures() if p[2] is not None][0]
         self.assertEqual((index, decoded), (0, 36))
-        self.browser.press_keys("+")
-        start = page.picture_count()
-        page.wait(lambda: page.picture_count() >= start + 40, "40 pictures")
-        run = page.pictures(start)
-        # The start's tick moves two frames, wherever the key lands among the
-        # pictures: found in everything shown since the page opened.
-        indices = [k for _, _, k in page.pictures() if k is not None]
-        starts = [i + 1 for i, (before, after) in enumerate(zip(indices, indices[1:]))
-                  if after == (before + 2) % 18]
-        self.assertEqual(len(starts), 1, indices)
-        moving = indices[starts[0]:]
-        self.assertGreater(len(moving), 20)
-        for before, after in zip(moving, moving[1:]):
-            self.assertEqual(after, (before + 1) % 18, indices)
-        frames = [f for f, _, _ in run]
-        for before, after in zip(frames, frames[1:]):
-            self.assertGreater(after, before, "two pictures in one animation frame")
+        web_page.assert_runs_forward(self, page, lambda: self.browser.press_keys("+"), 40, 20)
 
     def test_one_key_of_each_kind_and_esc_ends_it(self):
         page = self.open()

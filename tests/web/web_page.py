@@ -12,12 +12,15 @@ state the page reaches; the only time limit is the test's own ceiling.
 
 import base64
 import os
-import struct
+import sys
 import tempfile
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.support.ui import WebDriverWait
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from stored_layout import frames_in_order, read_layout  # noqa: E402
 
 PAGE = os.environ.get("VIEWER_WEB_PAGE", "")
 CAPTION = "VELMORIX BimoduliftViewer     Use: SpaceBar . / , + - * mouse     ESC:Quit"
@@ -93,19 +96,7 @@ def layout_records(path):
     """The JPEG files of holders Image1..Image36, by name, from a stored
     layout (frames/layout_format.h)."""
     with open(path, "rb") as f:
-        data = f.read()
-    assert data[:4] == b"WLAY"
-    (count,) = struct.unpack_from("<I", data, 4)
-    at = 8
-    records = {}
-    for _ in range(count):
-        size = data[at]
-        name = data[at + 1:at + 1 + size].decode("ascii")
-        at += 1 + size + 4 * 4 + 1
-        outer, tag, data_size = struct.unpack_from("<I4sI", data, at)
-        records[name] = data[at + 12:at + 12 + data_size]
-        at += 4 + outer
-    return [records["Image%d" % k] for k in range(1, 37)]
+        return frames_in_order(read_layout(f.read()))
 
 
 def reference_prints(driver, layout):
@@ -245,3 +236,26 @@ class Page:
             "const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
             "const out = []; for (let i = 0; i < d.length; i += 4 * 97) out.push(d[i], d[i+1], d[i+2]);"
             "return out;")
+
+
+def assert_runs_forward(test, page, press, pictures, at_least):
+    """Presses the run key with `press()` and judges the run: among
+    everything shown since the page opened, exactly one tick moves two
+    frames (the start's, wherever the key lands on a busy machine), every
+    later picture one frame on, at least `at_least` of them, and never two
+    pictures in one animation frame."""
+    start = page.picture_count()
+    press()
+    page.wait(lambda: page.picture_count() >= start + pictures, "%d pictures" % pictures)
+    run = page.pictures(start)
+    indices = [k for _, _, k in page.pictures() if k is not None]
+    starts = [i + 1 for i, (before, after) in enumerate(zip(indices, indices[1:]))
+              if after == (before + 2) % 18]
+    test.assertEqual(len(starts), 1, indices)
+    moving = indices[starts[0]:]
+    test.assertGreater(len(moving), at_least)
+    for before, after in zip(moving, moving[1:]):
+        test.assertEqual(after, (before + 1) % 18, indices)
+    frames = [f for f, _, _ in run]
+    for before, after in zip(frames, frames[1:]):
+        test.assertGreater(after, before, "two pictures in one animation frame")
