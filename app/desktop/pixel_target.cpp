@@ -128,18 +128,28 @@ void Draw(const PixelTarget& target, const frames::Picture& picture, Rect area, 
   }
 }
 
+// Fills device rectangle `d`, clipped already, with the pixel `bgr`: its
+// first row pixel by pixel, every further row a copy of the first.
+template <PixelLayout L>
+void Fill(const PixelTarget& target, Rect d, const std::uint8_t* bgr) {
+  if (d.w <= 0 || d.h <= 0) return;
+  constexpr int Out = BytesPerPixel(L);
+  const std::uint32_t word = Word(bgr);
+  std::uint8_t* first = At(target, d.x, d.y);
+  for (int x = 0; x < d.w; ++x) std::memcpy(first + x * Out, &word, Out);
+  const auto bytes = static_cast<std::size_t>(d.w) * Out;
+  for (int y = d.y + 1; y < d.y + d.h; ++y) std::memcpy(At(target, d.x, y), first, bytes);
+}
+
 }  // namespace
 
 void FillClientRect(const PixelTarget& target, Rect r, Rgb colour, int scale) {
   const Rect d = DeviceRect(target, r, scale);
   const std::uint8_t bgr[3] = {colour.b, colour.g, colour.r};
-  const std::uint32_t word = Word(bgr);
-  const int bytes = BytesPerPixel(target.layout);
-  const void* pixel = target.layout == PixelLayout::Bgrx32 ? static_cast<const void*>(&word) : bgr;
-  for (int y = d.y; y < d.y + d.h; ++y) {
-    std::uint8_t* row = At(target, d.x, y);
-    for (int x = 0; x < d.w; ++x)
-      std::memcpy(row + x * bytes, pixel, static_cast<std::size_t>(bytes));
+  if (target.layout == PixelLayout::Bgrx32) {
+    Fill<PixelLayout::Bgrx32>(target, d, bgr);
+  } else {
+    Fill<PixelLayout::Bgr24>(target, d, bgr);
   }
 }
 
