@@ -1,24 +1,25 @@
-// The web program's desktop: the built-in frames decoded by the browser into
-// the holders of the viewer's own web desktop, the area of its page.
+// The web program's desktop: the frames the page carries decoded by the
+// browser into the holders of the viewer's own web desktop, the area of its
+// page.
 //
-// The browser begins decoding first thing, so that decoding overlaps
-// opening the area; the holders are taken last, all 36 decoded, before the
-// viewer is shown.
+// The program starts while the browser still reads the frames, which follow
+// it in the page: the area is opened meanwhile, and the holders are taken
+// once the layout is all there, all 36 decoded, before the viewer is shown.
 #include <memory>
 
 #include "app/desktop/open_window.h"
 #include "app/open_desktop.h"
 #include "app/web/browser_decoding.h"
+#include "app/web/page_bridge.h"
 #include "app/web/web_desktop.h"
-#include "frames/built_in_layout.h"
 
 namespace app {
 
 std::unique_ptr<Desktop> OpenDesktop(const DesktopOptions& options) {
-  web::BrowserDecoding decoding(frames::BuiltInLayout());
   auto desktop = std::make_unique<web::WebDesktop>(options);
   Platform& platform = *desktop;
-  return OpenWindow(std::move(desktop), [&] { return decoding.Finish(platform); });
+  return OpenWindow(std::move(desktop),
+                    [&] { return web::DecodeInBrowser(web::TakePageLayout(), platform); });
 }
 
 }  // namespace app

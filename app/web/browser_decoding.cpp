@@ -10,7 +10,9 @@
 
 namespace app::web {
 
-class BrowserDecoding::Pictures final : public HolderSource {
+namespace {
+
+class Pictures final : public HolderSource {
  public:
   Pictures() {
     for (int k = 1; k <= frames::FrameCount; ++k) {
@@ -28,25 +30,23 @@ class BrowserDecoding::Pictures final : public HolderSource {
   std::array<frames::Picture, frames::FrameCount> pictures_{};
 };
 
+}  // namespace
+
 // The built-in layout is checked when it is rendered and by the reader's
 // tests on every build; a defect the reader would throw for cannot be
 // caught here and ends the program.
-BrowserDecoding::BrowserDecoding(std::span<const std::uint8_t> layout)
-    : pictures_(std::make_unique<Pictures>()) {
+std::unique_ptr<HolderSource> DecodeInBrowser(std::span<const std::uint8_t> layout,
+                                              Platform& platform) {
+  if (layout.empty()) platform.Fatal("the page carries no frame layout it can read");
   const frames::ParsedLayout parsed = frames::ParseLayout(layout);
   std::array<std::span<const std::uint8_t>, frames::FrameCount> files;
   for (int k = 1; k <= frames::FrameCount; ++k) {
     files[static_cast<std::size_t>(k - 1)] = parsed.by_holder[static_cast<std::size_t>(k - 1)].jpeg;
   }
   StartDecoding(files, frames::FrameWidth, frames::FrameHeight);
-}
-
-BrowserDecoding::~BrowserDecoding() = default;
-
-std::unique_ptr<HolderSource> BrowserDecoding::Finish(Platform& platform) {
   const std::string error = FinishDecoding();
   if (!error.empty()) platform.Fatal(error);
-  return std::move(pictures_);
+  return std::make_unique<Pictures>();
 }
 
 }  // namespace app::web

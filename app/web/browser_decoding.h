@@ -5,17 +5,18 @@
 //  1. Each holder's picture comes from its own record, found by the
 //     holder's name in the stored layout (frames/layout_reader.h), its JPEG
 //     bytes handed to the browser as they are stored.
-//  2. Decoding begins when the object is made and runs while the program
-//     goes on; Finish waits for all 36 pictures and returns the holders, or
-//     ends the program by `platform`'s Fatal naming what failed (a picture
-//     the browser cannot decode or of the wrong size). The web program
-//     catches no exception (it suspends, and Asyncify cannot unwind through
-//     the frames that catching needs), so nothing here throws to its caller.
+//  2. DecodeInBrowser returns once all 36 pictures are decoded, with the
+//     holders, or ends the program by `platform`'s Fatal naming what failed
+//     (no layout, a picture the browser cannot decode or of the wrong size).
+//     The web program catches no exception (it suspends, and Asyncify cannot
+//     unwind through the frames that catching needs), so nothing here throws
+//     to its caller.
 //  3. The pictures stay the browser's: each holder's picture is a kept image
 //     (frames/picture.h) of FrameWidth x FrameHeight, numbered as its holder,
 //     which the page draws; none of their pixels enter the program's memory.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -24,15 +25,7 @@
 
 namespace app::web {
 
-class BrowserDecoding {
- public:
-  explicit BrowserDecoding(std::span<const std::uint8_t> layout);
-  ~BrowserDecoding();
-  std::unique_ptr<HolderSource> Finish(Platform& platform);
-
- private:
-  class Pictures;
-  std::unique_ptr<Pictures> pictures_;
-};
+std::unique_ptr<HolderSource> DecodeInBrowser(std::span<const std::uint8_t> layout,
+                                              Platform& platform);
 
 }  // namespace app::web

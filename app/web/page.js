@@ -1,6 +1,7 @@
 // The page's side of the web desktop: what only the browser can do for the
 // viewer. It listens to the page and queues the events for the viewer's
-// next pump, decodes the frames with the browser's own decoder, waits for
+// next pump, hands the program the stored layout the page carries after
+// it, decodes the frames with the browser's own decoder, waits for
 // animation frames, puts the pixels the presentation drew on the canvas, and
 // ends the page when the program ends.
 //
@@ -29,9 +30,20 @@ var viewerPage = (function () {
   let decoding = null;    // the 36 pictures being decoded: a promise of ImageBitmaps
   let pictures = [];      // the holders' decoded images, Image1 first
   let shown = null;       // ImageData over the presentation's pixels
+  let layoutBytes = null; // the stored layout, read from the page, until copied
   let density = null;     // the media query that reports a change of ratio
   const yielder = new MessageChannel();
   let yielded = null;
+
+  // The bytes of base64 `text`: decoded by the browser where it can, a
+  // character at a time where it cannot.
+  function decodeBase64(text) {
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
+    const raw = atob(text);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
 
   function listen(target, type, handler, options) {
     target.addEventListener(type, handler, options);
@@ -200,7 +212,6 @@ var viewerPage = (function () {
       listen(window, 'focus', showFocus);
       listen(window, 'blur', showFocus);
       watchDensity();
-      fit();
       showFocus();
     },
     // Shows the viewer: the page's keys go to it at once, with no click.
@@ -260,6 +271,26 @@ var viewerPage = (function () {
       const slot = record >> 3;
       const event = queue.shift();
       for (let i = 0; i < 6; ++i) HEAPF64[slot + i] = event !== undefined && i < event.length ? event[i] : 0;
+    },
+    // Waits until the page has read the stored layout that follows the
+    // program, and takes it: its size in bytes, 0 where the page carries
+    // none or it is not base64. copyLayout then puts it at `to`.
+    async takeLayout() {
+      await Module['layout'];
+      const element = document.getElementById('layout');
+      if (element === null) return 0;
+      try {
+        layoutBytes = decodeBase64(element.textContent.trim());
+      } catch (error) {
+        return 0;
+      }
+      // The text is read once; the program keeps the bytes from now on.
+      element.remove();
+      return layoutBytes.length;
+    },
+    copyLayout(to) {
+      HEAPU8.set(layoutBytes, to);
+      layoutBytes = null;
     },
     // Begins decoding the JPEG files at (address, size) pairs, each a
     // `width` x `height` picture: the decoded images are the holders, kept
@@ -326,8 +357,7 @@ var viewerPage = (function () {
 
 // The program's WebAssembly is carried in the page as base64 text. Where the
 // browser decodes base64 itself, it does so at once; the runtime's own
-// decoding, a character at a time, would delay the program's start and with
-// it the decoding of the pictures.
+// decoding, a character at a time, would delay the program's start.
 if (typeof Uint8Array.fromBase64 === 'function') {
   Module['instantiateWasm'] = function (imports, receive) {
     const bytes = Uint8Array.fromBase64(wasmBinaryFile.slice(dataURIPrefix.length));

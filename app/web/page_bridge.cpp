@@ -36,6 +36,8 @@ EM_ASYNC_JS(char*, web_await_decoding, (), {
   stringToUTF8(error, text, size);
   return text;
 });
+EM_ASYNC_JS(int, web_take_layout, (), { return await viewerPage.takeLayout(); });
+EM_JS(void, web_copy_layout, (std::uint8_t* to), { viewerPage.copyLayout(to); });
 EM_JS(void, web_set_fatal_line, (const char* line), { viewerPage.fatal(UTF8ToString(line)); });
 // clang-format on
 
@@ -98,6 +100,12 @@ void StartDecoding(std::span<const std::span<const std::uint8_t>> files, int wid
 std::string FinishDecoding() {
   const std::unique_ptr<char, decltype(&std::free)> error(web_await_decoding(), &std::free);
   return error != nullptr ? std::string(error.get()) : std::string("the page gave no answer");
+}
+
+std::vector<std::uint8_t> TakePageLayout() {
+  std::vector<std::uint8_t> layout(static_cast<std::size_t>(web_take_layout()));
+  if (!layout.empty()) web_copy_layout(layout.data());
+  return layout;
 }
 
 void SetFatalLine(std::string_view line) {

@@ -5,7 +5,8 @@
 //  1. AwaitAnimationFrame and YieldToPage suspend the program (Asyncify)
 //     and return once the browser has run what waited; the page's event
 //     handlers run meanwhile, and only queue.
-//  2. FinishDecoding returns once every picture is decoded, or fails.
+//  2. TakePageLayout returns once the page has read all of its layout;
+//     FinishDecoding once every picture is decoded, or fails.
 //  3. The decoded pictures stay the page's (kept images, frames/picture.h):
 //     DrawOnPage draws them by number, and the program never reads them.
 #pragma once
@@ -14,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/desktop/rect.h"
 #include "app/web/page_event.h"
@@ -38,6 +40,10 @@ void AwaitAnimationFrame();
 void YieldToPage();
 // The oldest event the page queued; kind None where none waits.
 PageRecord NextPageRecord();
+
+// The stored layout the page carries after the program, once the browser
+// has read it; empty where the page carries none it can read.
+std::vector<std::uint8_t> TakePageLayout();
 
 // Begins decoding every JPEG file of `files`, in their order, as the
 // pictures numbered from 1, each to be `width` x `height` pixels; the
