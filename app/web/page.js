@@ -27,7 +27,7 @@ var viewerPage = (function () {
   let face = 'rgb(240, 240, 240)';
   let pressed = false;    // the left button went down on the area
   let fatalLine = null;
-  let decoding = null;    // the 36 pictures being decoded: a promise of ImageBitmaps
+  let decoding = null;    // the 36 pictures being decoded, and the size each must have
   let pictures = [];      // the holders' decoded images, Image1 first
   let shown = null;       // ImageData over the presentation's pixels
   let layoutBytes = null; // the stored layout, read from the page, until copied
@@ -296,28 +296,37 @@ var viewerPage = (function () {
     // `width` x `height` picture: the decoded images are the holders, kept
     // by the browser and drawn by it (draw), never read back.
     startDecoding(files, width, height) {
-      const check = (bitmap, k) => {
-        if (bitmap.width !== width || bitmap.height !== height) {
-          const size = bitmap.width + ' x ' + bitmap.height;
-          bitmap.close();
-          throw new Error('holder Image' + (k + 1) + ' is ' + size + ' pixels');
-        }
-        return bitmap;
+      decoding = {
+        width: width,
+        height: height,
+        settled: Promise.allSettled(files.map(([address, size]) => createImageBitmap(
+            new Blob([HEAPU8.subarray(address, address + size)], {type: 'image/jpeg'})))),
       };
-      decoding = Promise.all(files.map(([address, size], k) =>
-          createImageBitmap(new Blob([HEAPU8.subarray(address, address + size)], {type: 'image/jpeg'}))
-              .then((bitmap) => check(bitmap, k))));
-      decoding.catch(() => {});
     },
     // Waits for every picture; the error's text where one fails, else ''.
+    // Where one fails none is kept: those decoded are let go at once.
     async awaitDecoding() {
-      try {
-        pictures = await decoding;
-      } catch (error) {
-        return 'a frame does not decode: ' + error.message;
-      } finally {
-        decoding = null;
+      const width = decoding.width;
+      const height = decoding.height;
+      const results = await decoding.settled;
+      decoding = null;
+      let error = '';
+      results.forEach((result, k) => {
+        if (error !== '') return;
+        const holder = 'holder Image' + (k + 1);
+        if (result.status === 'rejected') {
+          const reason = result.reason;
+          error = holder + ': ' + (reason && reason.message ? reason.message : String(reason));
+        } else if (result.value.width !== width || result.value.height !== height) {
+          error = holder + ' is ' + result.value.width + ' x ' + result.value.height + ' pixels';
+        }
+      });
+      const decoded = results.filter((r) => r.status === 'fulfilled').map((r) => r.value);
+      if (error !== '') {
+        for (const bitmap of decoded) bitmap.close();
+        return 'a frame does not decode: ' + error;
       }
+      pictures = decoded;
       return '';
     },
     // The line a fatal error shows once the page has ended.

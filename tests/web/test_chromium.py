@@ -2,11 +2,13 @@
 canvas against the test's own decode of the frames, and from the animation
 frames it asked for."""
 
+import base64
 import functools
 import http.server
 import io
 import json
 import os
+import re
 import tempfile
 import threading
 import unittest
@@ -160,6 +162,53 @@ class Ending(ChromiumPage):
                 pixels = page.canvas_pixels()
                 self.assertEqual(set(zip(pixels[0::3], pixels[1::3], pixels[2::3])), {FACE})
                 self.assertFalse(self.driver.find_element(By.ID, "key-row").is_displayed())
+
+
+class FatalErrors(ChromiumPage):
+    """Pages whose frames the program cannot take, each made from the
+    viewer's own page: the page ends with the fatal line, in the console
+    too, and runs nothing afterwards."""
+
+    @staticmethod
+    def damaged_frame(layout):
+        # One record's JPEG data made unreadable past its start-of-image
+        # marker; the layout itself stays sound.
+        start = layout.index(b"\xff\xd8", 8)
+        return layout[:start + 2] + bytes(64) + layout[start + 66:]
+
+    def test_a_page_whose_frames_cannot_be_taken_ends_with_the_fatal_line(self):
+        with open(web_page.PAGE) as f:
+            text = f.read()
+        element = re.compile(r'(<script type="application/octet-stream" id="layout">)([^<]*)(</script>)')
+        found = element.search(text)
+        self.assertIsNotNone(found, "the page carries its layout")
+        layout = base64.b64decode(found.group(2))
+        no_layout = "the page carries no frame layout it can read"
+        cases = [
+            ("no layout", element.sub("", text, count=1), no_layout),
+            ("an empty layout", element.sub(r"\1\3", text, count=1), no_layout),
+            ("not base64", element.sub(r"\1 not base64! \3", text, count=1), no_layout),
+            ("a frame that does not decode",
+             element.sub(lambda m: m.group(1) + base64.b64encode(self.damaged_frame(layout)).decode()
+                         + m.group(3), text, count=1),
+             "a frame does not decode: "),
+        ]
+        for name, damaged, what in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory(prefix="viewer-fatal-") as scratch:
+                path = os.path.join(scratch, "page.html")
+                with open(path, "w") as f:
+                    f.write(damaged)
+                self.driver.get_log("browser")
+                page = Page(self.driver, self.references, "file://" + path, shows_frames=False)
+                page.wait(lambda: page.ended() is not None, "the end")
+                line = "bimodulift-viewer: fatal: " + what
+                self.assertTrue(page.ended().startswith(line), page.ended())
+                logged = [e["message"] for e in self.driver.get_log("browser")]
+                self.assertTrue(any(page.ended() in m for m in logged), logged)
+                requested = page.record("requested")
+                page.own_frames(5)
+                self.assertEqual(page.record("requested"), requested, "the page went on after its end")
+                self.assertEqual(page.open_images(), 0)
 
 
 class PageItself(ChromiumPage):

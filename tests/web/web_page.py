@@ -161,11 +161,12 @@ def start_chromium(scale=None, touch=False, extra=()):
 class Page:
     """The viewer's page loaded in `driver`, and what its recorder saw."""
 
-    def __init__(self, driver, references, url=None):
+    def __init__(self, driver, references, url=None, shows_frames=True):
         self.driver = driver
         self.references = references
         driver.get(url or "file://" + PAGE)
-        self.wait(lambda: self.shown_count() >= 1, "frame 0 drawn")
+        if shows_frames:
+            self.wait(lambda: self.shown_count() >= 1, "frame 0 drawn")
 
     def wait(self, condition, what):
         WebDriverWait(self.driver, CEILING, poll_frequency=0.02).until(
