@@ -5,7 +5,6 @@ frames it asked for."""
 import base64
 import functools
 import http.server
-import io
 import json
 import os
 import re
@@ -13,7 +12,6 @@ import tempfile
 import threading
 import unittest
 
-from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -261,19 +259,8 @@ class DensityTwo(ChromiumPage):
         self.hold(page)
         width = self.driver.execute_script("return document.getElementById('area').width;")
         self.assertEqual(width, 1286)
-        shot = Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
-        box = self.driver.execute_script(
-            "const r = document.getElementById('area').getBoundingClientRect();"
-            "return [r.left, r.top];")
-        left, top = int(box[0] * 2), int(box[1] * 2)
-        picture = shot.crop((left + 4, top + 4, left + 4 + 1278, top + 4 + 960))
-        pixels = picture.load()
-        uneven = 0
-        for y in range(0, 960, 2):
-            for x in range(0, 1278, 2):
-                block = {pixels[x, y], pixels[x + 1, y], pixels[x, y + 1], pixels[x + 1, y + 1]}
-                uneven += len(block) > 1
-        self.assertEqual(uneven, 0)
+        box = self.driver.execute_script(web_page.AREA_BOX)
+        self.assertEqual(web_page.uneven_blocks(self.driver.get_screenshot_as_png(), box), 0)
 
 
 class BrowsersDoubleClick(ChromiumPage):

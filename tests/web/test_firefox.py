@@ -1,6 +1,6 @@
 """The viewer's page in headless Firefox ESR, driven over Marionette (Debian
 has no geckodriver): frame 0 first, a run forward, one key of each kind,
-and Esc ending it. Firefox has no way to add a script to every new document
+Esc ending it, and crisp 2 x 2 blocks at device pixel ratio 2. Firefox has no way to add a script to every new document
 from outside, so the test loads its own copy of the page with the recorder
 as the first script of its head, before the page's own."""
 
@@ -34,7 +34,11 @@ class Driver:
         return self.browser.execute_async(script, arguments)
 
 
-class FirefoxPage(unittest.TestCase):
+class FirefoxBrowser(unittest.TestCase):
+    """A Firefox of the class's own, with `prefs`, on the test's copy of
+    the page."""
+    prefs = None
+
     @classmethod
     def setUpClass(cls):
         cls.directory = tempfile.mkdtemp(prefix="viewer-firefox-page-")
@@ -44,7 +48,7 @@ class FirefoxPage(unittest.TestCase):
         cls.url = "file://" + os.path.join(cls.directory, "viewer.html")
         with open(os.path.join(cls.directory, "viewer.html"), "w", encoding="utf-8") as f:
             f.write(text[:head] + "<script>" + web_page.RECORDER + "</script>" + text[head:])
-        cls.browser = Firefox()
+        cls.browser = Firefox(prefs=cls.prefs)
         cls.browser.set_script_timeout(web_page.CEILING * 1000)
         cls.driver = Driver(cls.browser)
         cls.driver.get("about:blank")
@@ -58,6 +62,8 @@ class FirefoxPage(unittest.TestCase):
     def open(self):
         return Page(self.driver, self.references, self.url)
 
+
+class FirefoxPage(FirefoxBrowser):
     def test_frame_zero_first_then_a_run_forward_in_order(self):
         page = self.open()
         frame, decoded, index = [p for p in page.pictures() if p[2] is not None][0]
@@ -86,6 +92,21 @@ class FirefoxPage(unittest.TestCase):
         self.assertEqual(page.record("requested"), requested, "the page went on after its end")
         pixels = page.canvas_pixels()
         self.assertEqual(set(zip(pixels[0::3], pixels[1::3], pixels[2::3])), {FACE})
+
+
+class FirefoxDensityTwo(FirefoxBrowser):
+    # Firefox's own device pixel ratio, as a screen of twice the density
+    # or a zoom of 200 % gives it.
+    prefs = {"layout.css.devPixelsPerPx": "2"}
+
+    def test_ratio_2_draws_every_picture_pixel_as_a_crisp_2_by_2_block(self):
+        page = self.open()
+        self.browser.press_keys(".")
+        page.settle()
+        self.assertEqual(self.driver.execute_script(
+            "return [window.devicePixelRatio, document.getElementById('area').width];"), [2, 1286])
+        box = self.driver.execute_script(web_page.AREA_BOX)
+        self.assertEqual(web_page.uneven_blocks(self.browser.screenshot(), box), 0)
 
 
 if __name__ == "__main__":

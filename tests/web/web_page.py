@@ -11,10 +11,12 @@ state the page reaches; the only time limit is the test's own ceiling.
 """
 
 import base64
+import io
 import os
 import sys
 import tempfile
 
+from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.support.ui import WebDriverWait
@@ -260,3 +262,24 @@ def assert_runs_forward(test, page, press, pictures, at_least):
     frames = [f for f, _, _ in run]
     for before, after in zip(frames, frames[1:]):
         test.assertGreater(after, before, "two pictures in one animation frame")
+
+
+def uneven_blocks(screenshot, box):
+    """How many of the picture's 2 x 2 device-pixel blocks in `screenshot`
+    (PNG bytes at device pixel ratio 2) are not of one colour, with the
+    area's canvas at CSS `box` (left, top): 0 where every picture pixel is
+    a crisp block."""
+    shot = Image.open(io.BytesIO(screenshot)).convert("RGB")
+    left, top = int(box[0] * 2), int(box[1] * 2)
+    # The picture starts inside the area's 2-pixel edge: 4 device pixels.
+    pixels = shot.crop((left + 4, top + 4, left + 4 + 1278, top + 4 + 960)).load()
+    uneven = 0
+    for y in range(0, 960, 2):
+        for x in range(0, 1278, 2):
+            block = {pixels[x, y], pixels[x + 1, y], pixels[x, y + 1], pixels[x + 1, y + 1]}
+            uneven += len(block) > 1
+    return uneven
+
+
+AREA_BOX = """const r = document.getElementById('area').getBoundingClientRect();
+return [r.left, r.top];"""
