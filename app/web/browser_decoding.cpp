@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/web/page_bridge.h"
+#include "app/web/page_layout.h"
 #include "frames/layout_format.h"
-#include "frames/layout_reader.h"
 #include "frames/picture.h"
 
 namespace app::web {
@@ -32,16 +32,15 @@ class Pictures final : public HolderSource {
 
 }  // namespace
 
-// The built-in layout is checked when it is rendered and by the reader's
-// tests on every build; a defect the reader would throw for cannot be
-// caught here and ends the program.
 std::unique_ptr<HolderSource> DecodeInBrowser(std::span<const std::uint8_t> layout,
                                               Platform& platform) {
   if (layout.empty()) platform.Fatal("the page carries no frame layout it can read");
-  const frames::ParsedLayout parsed = frames::ParseLayout(layout);
+  const PageLayout read = ReadPageLayout(layout);
+  if (!read.error.empty()) platform.Fatal(read.error);
   std::array<std::span<const std::uint8_t>, frames::FrameCount> files;
   for (int k = 1; k <= frames::FrameCount; ++k) {
-    files[static_cast<std::size_t>(k - 1)] = parsed.by_holder[static_cast<std::size_t>(k - 1)].jpeg;
+    files[static_cast<std::size_t>(k - 1)] =
+        read.parsed.by_holder[static_cast<std::size_t>(k - 1)].jpeg;
   }
   StartDecoding(files, frames::FrameWidth, frames::FrameHeight);
   const std::string error = FinishDecoding();

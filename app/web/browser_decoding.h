@@ -7,10 +7,10 @@
 //     bytes handed to the browser as they are stored.
 //  2. DecodeInBrowser returns once all 36 pictures are decoded, with the
 //     holders, or ends the program by `platform`'s Fatal naming what failed
-//     (no layout, a picture the browser cannot decode or of the wrong size).
-//     The web program catches no exception (it suspends, and Asyncify cannot
-//     unwind through the frames that catching needs), so nothing here throws
-//     to its caller.
+//     (no layout, one the reader refuses, a picture the browser cannot
+//     decode or of the wrong size). Nothing here throws to its caller: the
+//     web program catches exceptions only in page_layout.cpp (it suspends,
+//     and Asyncify cannot unwind through the frames that catching needs).
 //  3. The pictures stay the browser's: each holder's picture is a kept image
 //     (frames/picture.h) of FrameWidth x FrameHeight, numbered as its holder,
 //     which the page draws; none of their pixels enter the program's memory.

@@ -357,6 +357,11 @@ var viewerPage = (function () {
       }
       document.getElementById('key-row').hidden = true;
       document.getElementById('focus-note').hidden = true;
+      // A fatal error may come before the viewer was shown: its line shows
+      // in the area all the same, and the page no longer says it needs a
+      // script.
+      document.getElementById('needs-script').hidden = true;
+      document.getElementById('viewer').hidden = false;
       const line = document.getElementById('ended');
       line.textContent = fatalLine !== null ? fatalLine : EndedLine;
       line.hidden = false;

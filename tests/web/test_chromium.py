@@ -182,10 +182,16 @@ class FatalErrors(ChromiumPage):
         self.assertIsNotNone(found, "the page carries its layout")
         layout = base64.b64decode(found.group(2))
         no_layout = "the page carries no frame layout it can read"
+        refused = bytearray(layout)
+        refused[0:4] = b"XLAY"
         cases = [
             ("no layout", element.sub("", text, count=1), no_layout),
             ("an empty layout", element.sub(r"\1\3", text, count=1), no_layout),
             ("not base64", element.sub(r"\1 not base64! \3", text, count=1), no_layout),
+            ("a layout the reader refuses",
+             element.sub(lambda m: m.group(1) + base64.b64encode(bytes(refused)).decode()
+                         + m.group(3), text, count=1),
+             'window layout: does not start with the layout magic "WLAY"'),
             ("a frame that does not decode",
              element.sub(lambda m: m.group(1) + base64.b64encode(self.damaged_frame(layout)).decode()
                          + m.group(3), text, count=1),
@@ -201,8 +207,12 @@ class FatalErrors(ChromiumPage):
                 page.wait(lambda: page.ended() is not None, "the end")
                 line = "bimodulift-viewer: fatal: " + what
                 self.assertTrue(page.ended().startswith(line), page.ended())
+                # The line is what the user sees, in the area under the bar.
+                self.assertTrue(self.driver.find_element(By.ID, "ended").is_displayed())
+                self.assertFalse(self.driver.find_element(By.ID, "needs-script").is_displayed())
                 logged = [e["message"] for e in self.driver.get_log("browser")]
-                self.assertTrue(any(page.ended() in m for m in logged), logged)
+                # The console shows the line as a quoted string.
+                self.assertTrue(any(json.dumps(page.ended()) in m for m in logged), logged)
                 requested = page.record("requested")
                 page.own_frames(5)
                 self.assertEqual(page.record("requested"), requested, "the page went on after its end")
