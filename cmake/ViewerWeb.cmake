@@ -22,10 +22,11 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/app/desktop/desktop_scale.cpp
   COMPILE_OPTIONS "-include;${PROJECT_SOURCE_DIR}/app/web/charconv_floating.h")
 if(VIEWER_TESTS)
   # The tests end a scripted run by throwing, and GoogleTest reports what a
-  # test throws: they catch exceptions. The product does not: a program
-  # that may suspend (Asyncify) cannot unwind through the script's frames
-  # that catching puts around calls, so its libraries keep Emscripten's
-  # default, a throw ending the program.
+  # test throws: they catch exceptions. The product's libraries do not: a
+  # program that may suspend (Asyncify) cannot unwind through the script's
+  # frames that catching puts around calls, so they keep Emscripten's
+  # default, and only app/web/page_layout.cpp, where nothing suspends,
+  # catches.
   foreach(target gtest gtest_main engine_test input_test window_test scripted_platform
                  desktop_rules_test headless_desktop web_desktop_test)
     target_compile_options(${target} PRIVATE -fexceptions)
