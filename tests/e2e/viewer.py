@@ -207,6 +207,14 @@ class WaylandViewer(Viewer):
         self.device_screenshot()  # finds the window again if activation moved it
 
     def move_to(self, x, y):
+        # Weston's X11 backend follows the X pointer by its moves from where
+        # it last entered the output's window, and an entry it missed (one
+        # that came while it was still starting) leaves its pointer off for
+        # good, outside the client. So the pointer first leaves the window
+        # for the screen's far corner, outside it (Weston.__enter__), and
+        # enters it again at the point: an entry Weston sees.
+        width, height = self.server.screen
+        self.xdotool("mousemove", str(width - 1), str(height - 1))
         ox, oy = self.origin
         self.xdotool("mousemove", "--window", str(self.weston.window),
                      str(ox + x * self.scale), str(oy + y * self.scale))
