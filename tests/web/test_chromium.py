@@ -181,20 +181,20 @@ class FatalErrors(ChromiumPage):
         found = element.search(text)
         self.assertIsNotNone(found, "the page carries its layout")
         layout = base64.b64decode(found.group(2))
+
+        def carrying(data):
+            # The page with its layout element holding `data` as base64.
+            return element.sub(lambda m: m.group(1) + base64.b64encode(data).decode() + m.group(3),
+                               text, count=1)
+
         no_layout = "the page carries no frame layout it can read"
-        refused = bytearray(layout)
-        refused[0:4] = b"XLAY"
         cases = [
             ("no layout", element.sub("", text, count=1), no_layout),
             ("an empty layout", element.sub(r"\1\3", text, count=1), no_layout),
             ("not base64", element.sub(r"\1 not base64! \3", text, count=1), no_layout),
-            ("a layout the reader refuses",
-             element.sub(lambda m: m.group(1) + base64.b64encode(bytes(refused)).decode()
-                         + m.group(3), text, count=1),
+            ("a layout the reader refuses", carrying(b"XLAY" + layout[4:]),
              'window layout: does not start with the layout magic "WLAY"'),
-            ("a frame that does not decode",
-             element.sub(lambda m: m.group(1) + base64.b64encode(self.damaged_frame(layout)).decode()
-                         + m.group(3), text, count=1),
+            ("a frame that does not decode", carrying(self.damaged_frame(layout)),
              "a frame does not decode: "),
         ]
         for name, damaged, what in cases:
