@@ -7,10 +7,11 @@ Each drawing there is seen through the X server's DAMAGE reports, and the
 area is read with the server grabbed, so that the viewer cannot draw the
 next picture before the read. A read is exact when no further drawing of
 the area had been reported by then: it shows the very picture the viewer
-drew, one drawing after the read before it. A launch whose first frame was
-drawn over before it could be read (a busy machine delays the harness) is
-left unjudged; a few launches are tried, and every one unjudged is a failure
-of its own.
+drew, one drawing after the read before it. The first frame may also be
+read after drawings that came too close together to hold a second picture
+(see ONE_PICTURE_MS). A launch whose first frame was drawn over before it
+could be read (a busy machine delays the harness) is left unjudged; a few
+launches are tried, and every one unjudged is a failure of its own.
 """
 
 from frames import FRAMES_PER_MODE
@@ -21,6 +22,15 @@ LAUNCHES = 5
 CHANGES = 60
 # Exact reads one frame on from the read before: fewer could be chance.
 EXACT_STEPS = 4
+# The viewer shows at most one picture per display refresh (16.7 ms at
+# Xvfb's 60 Hz), so drawings the server reports within half of that of one
+# another hold one picture at most: at the window's first exposure, the
+# surface's edge and face and then, a millisecond or two later, the first
+# frame over them. A first frame read after such drawings is still the first
+# picture shown. (Under Wine on a busy two-core machine the two came 1 to
+# 2 ms apart, and the server had drawn both before the harness answered the
+# first.)
+ONE_PICTURE_MS = 8
 # Liveness bound for the first picture (a fresh Wine prefix starts slowly)
 # and for each later one.
 FIRST_PICTURE_SECONDS = 60
@@ -30,12 +40,13 @@ NEXT_PICTURE_SECONDS = 10
 class Launch:
     """The pictures a launch showed in its client area, each change once:
     identifications, whether each was read exactly, and the first frame's
-    image."""
+    image and whether that is the first picture shown beyond doubt."""
 
     def __init__(self):
         self.found = []
         self.exact = []
         self.first_image = None
+        self.first_is_first = False
 
 
 def watch_launch(test, frames, serve, launch, origin):
@@ -73,8 +84,9 @@ def watch_launch(test, frames, serve, launch, origin):
             continue
         if shown.first_image is None:
             shown.first_image = image.convert("RGB")
+            shown.first_is_first = overtaken is None or overtaken < ONE_PICTURE_MS
         shown.found.append(found)
-        shown.exact.append(not overtaken)
+        shown.exact.append(overtaken is None)
     test.assertTrue(shown.found, "no frame appeared")
     return shown
 
@@ -86,13 +98,14 @@ def assert_starts_at_frame_0_then_runs_forward(test, frames, serve, launch, orig
     firsts = []
     for _ in range(LAUNCHES):
         shown = watch_launch(test, frames, serve, launch, origin)
-        firsts.append((shown.found[0].index, "read exactly" if shown.exact[0] else "drawn over"))
+        firsts.append((shown.found[0].index,
+                       "the first shown" if shown.first_is_first else "drawn over"))
         # The first picture comes with the surface's sunken edge around it,
         # not on an empty window that gets its edge later.
         picture = shown.first_image
         test.assertEqual((picture.getpixel((0, 100)), picture.getpixel((1, 100))),
                          (SHADOW, DARK), f"the edge is there with the first frame: {firsts}")
-        if shown.exact[0]:
+        if shown.first_is_first:
             break
     else:
         test.fail(f"no launch's first frame could be read before the next was drawn "

@@ -137,7 +137,9 @@ class DrawingWatch:
     area read with the server grabbed. A read under the grab shows what was
     drawn up to that moment and nothing later, and the reports already made
     by then tell whether anything was drawn after the report being answered:
-    then the read may show a later picture than that report's."""
+    then the read may show a later picture than that report's. Each report
+    carries the server's time of the drawing, which tells how soon after the
+    answered one the later drawings came."""
 
     REPORT_RAW_RECTANGLES = 0
 
@@ -164,27 +166,28 @@ class DrawingWatch:
         self._reports()  # what was drawn before the watch began
 
     def _reports(self):
-        """The drawn rectangles reported and already read by Xlib, as
-        (x, y, width, height) on the screen."""
+        """The drawings reported and already read by Xlib, as
+        ((x, y, width, height) on the screen, the server's time in ms)."""
         event = _Event()
-        areas = []
+        reports = []
         while self._lib.XPending(self._display):
             self._lib.XNextEvent(self._display, ctypes.byref(event))
             if event.type == self._notify:
                 area = event.damage.area
-                areas.append((area.x, area.y, area.width, area.height))
-        return areas
+                reports.append(((area.x, area.y, area.width, area.height),
+                                event.damage.timestamp))
+        return reports
 
     def next_in(self, box, timeout):
         """Waits for a drawing within `box` (x, y, width, height) and reads
-        the box under a server grab. (image, overtaken): overtaken tells that
-        the box was drawn again after the drawing waited for and before the
-        read, so that the image may show a later picture. None when nothing
-        was drawn there within `timeout` seconds."""
+        the box under a server grab. (image, overtaken): overtaken is None
+        when nothing more was drawn there before the read, else the
+        milliseconds by the server's clock from the drawing waited for to
+        the last one before the read, whose picture the image may show.
+        None when nothing was drawn there within `timeout` seconds."""
         deadline = time.monotonic() + timeout
         while True:
-            areas = self._reports()
-            hits = [a for a in areas if _meets(a, box)]
+            hits = [r for r in self._reports() if _meets(r[0], box)]
             if hits:
                 break
             remaining = deadline - time.monotonic()
@@ -195,12 +198,15 @@ class DrawingWatch:
         try:
             # Every report the server made before the grab, now in hand.
             self._lib.XSync(self._display, 0)
-            later = hits[1:] + [a for a in self._reports() if _meets(a, box)]
+            hits += [r for r in self._reports() if _meets(r[0], box)]
             image = self._grab(self._root, *box)
         finally:
             self._lib.XUngrabServer(self._display)
             self._lib.XSync(self._display, 0)
-        return image, bool(later)
+        if len(hits) == 1:
+            return image, None
+        # The server's clock is 32 bits of milliseconds and may wrap.
+        return image, (hits[-1][1] - hits[0][1]) % (1 << 32)
 
     def close(self):
         self._damage_lib.XDamageDestroy(self._display, self._damage)
