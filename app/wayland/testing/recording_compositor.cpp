@@ -46,6 +46,7 @@ struct RecordingCompositor::Server {
     }
     woken = wl_event_loop_add_fd(wl_display_get_event_loop(display), wake[0], WL_EVENT_READABLE,
                                  Woken, this);
+    MakeKeymap();
     thread = std::thread([this] {
       wl_event_loop* loop = wl_display_get_event_loop(display);
       while (running) {
@@ -62,6 +63,7 @@ struct RecordingCompositor::Server {
     wl_display_destroy(display);
     close(wake[0]);
     close(wake[1]);
+    close(keymap_fd);
     std::filesystem::remove_all(runtime);
   }
 
@@ -171,7 +173,7 @@ struct RecordingCompositor::Server {
     if (kind == "wl_pointer") pointer = made;
     if (kind == "wl_keyboard") {
       keyboard = made;
-      SendKeymap(made);
+      wl_keyboard_send_keymap(made, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, keymap_fd, keymap_size);
       wl_keyboard_send_repeat_info(made, RepeatRate, RepeatDelayMs);
     }
     if (kind == "wl_output") {
@@ -326,8 +328,11 @@ struct RecordingCompositor::Server {
     frames.clear();
   }
 
-  // A US keymap, compiled here, in a memory file as compositors send it.
-  static void SendKeymap(wl_resource* keyboard) {
+  // A US keymap, compiled here, in a memory file as compositors send it:
+  // written once, before any client connects, and the same file sent to
+  // every keyboard (each client maps it privately). A test may then limit
+  // the process's file sizes without this thread's writing failing later.
+  void MakeKeymap() {
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     const xkb_rule_names names{nullptr, nullptr, "us", nullptr, nullptr};
     xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
@@ -335,11 +340,9 @@ struct RecordingCompositor::Server {
         keymap != nullptr ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
     if (text == nullptr) std::abort();
     const std::size_t size = std::strlen(text) + 1;
-    const int fd = memfd_create("keymap", MFD_CLOEXEC);
-    if (fd < 0 || write(fd, text, size) != static_cast<ssize_t>(size)) std::abort();
-    wl_keyboard_send_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
-                            static_cast<std::uint32_t>(size));
-    close(fd);
+    keymap_fd = memfd_create("keymap", MFD_CLOEXEC);
+    if (keymap_fd < 0 || write(keymap_fd, text, size) != static_cast<ssize_t>(size)) std::abort();
+    keymap_size = static_cast<std::uint32_t>(size);
     std::free(text);
     xkb_keymap_unref(keymap);
     xkb_context_unref(context);
@@ -374,6 +377,8 @@ struct RecordingCompositor::Server {
   std::string socket;
   std::thread thread;
   int wake[2] = {-1, -1};  // a task is queued
+  int keymap_fd = -1;      // the keymap sent to every keyboard, written by MakeKeymap
+  std::uint32_t keymap_size = 0;
   wl_event_source* woken = nullptr;
   mutable std::mutex mutex;
   std::condition_variable ran_cv;
