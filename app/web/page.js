@@ -311,8 +311,8 @@ var viewerPage = (function () {
       const results = await decoding.settled;
       decoding = null;
       let error = '';
-      results.forEach((result, k) => {
-        if (error !== '') return;
+      for (let k = 0; k < results.length && error === ''; ++k) {
+        const result = results[k];
         const holder = 'holder Image' + (k + 1);
         if (result.status === 'rejected') {
           const reason = result.reason;
@@ -320,7 +320,7 @@ var viewerPage = (function () {
         } else if (result.value.width !== width || result.value.height !== height) {
           error = holder + ' is ' + result.value.width + ' x ' + result.value.height + ' pixels';
         }
-      });
+      }
       const decoded = results.filter((r) => r.status === 'fulfilled').map((r) => r.value);
       if (error !== '') {
         for (const bitmap of decoded) bitmap.close();

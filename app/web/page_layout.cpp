@@ -7,7 +7,6 @@ PageLayout ReadPageLayout(std::span<const std::uint8_t> layout) {
   try {
     read.parsed = frames::ParseLayout(layout);
   } catch (const frames::LayoutError& error) {
-    read.parsed = {};
     read.error = error.what();
   }
   return read;

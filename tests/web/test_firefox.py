@@ -1,8 +1,9 @@
 """The viewer's page in headless Firefox ESR, driven over Marionette (Debian
 has no geckodriver): frame 0 first, a run forward, one key of each kind,
-Esc ending it, and crisp 2 x 2 blocks at device pixel ratio 2. Firefox has no way to add a script to every new document
-from outside, so the test loads its own copy of the page with the recorder
-as the first script of its head, before the page's own."""
+Esc ending it, and crisp 2 x 2 blocks at device pixel ratio 2. Firefox has
+no way to add a script to every new document from outside, so the test
+loads its own copy of the page with the recorder as the first script of its
+head, before the page's own."""
 
 import os
 import shutil
